@@ -611,6 +611,10 @@ void TestDocument::writeBackOnSelect_data()
 
     QTest::newRow("clear mode") << 0 << u"A\r\nx"_s << u"x"_s << u"xy"_s << u"A\r\nxy"_s << u"A"_s;
     QTest::newRow("clear mode, empty text") << 0 << u"A\r\n"_s << QString() << QString() << u"A\r\n"_s << u"A"_s;
+    // The label ends at the lone CR: cut at the first LF instead, the line
+    // behind that CR would be hidden and lost by the write-back.
+    QTest::newRow("clear mode, lone CR before the first LF")
+        << 0 << u"A\rB\r\nx"_s << u"B\r\nx"_s << u"B\r\nxy"_s << u"A\r\nB\r\nxy"_s << u"A"_s;
     QTest::newRow("label mode") << 1 << u"A\r\nx"_s << u"A\r\nx"_s << u"A\r\nxy"_s << u"A\r\nxy"_s << u"A"_s;
     QTest::newRow("label mode, label edited")
         << 1 << u"A\r\nx"_s << u"A\r\nx"_s << u"章\r\nx"_s << u"章\r\nx"_s << u"章"_s;
