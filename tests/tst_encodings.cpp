@@ -3,6 +3,7 @@
 #include "RecordingPrompter.h"
 #include "io/CStringCode.h"
 #include "io/CodePage932.h"
+#include "io/EncodingScores.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,8 +30,9 @@ QByteArray bytesOf(std::initializer_list<int> values)
 }
 
 // Plain implementations of what the fast code must do exactly: detection as
-// its rules are written, one byte at a time, and code page 932 straight
-// through iconv. The fast code is checked against them on random input.
+// its rules are written, one byte at a time (scored by the core's plain
+// scorer), and code page 932 straight through iconv. The fast code is checked
+// against them on random input.
 namespace Plain {
 
 int codePageFromContent(const QByteArray &bytes)
@@ -60,34 +62,7 @@ int codePageFromContent(const QByteArray &bytes)
             return 50220;
     }
 
-    const auto in = [](unsigned char c, int lo, int hi) { return c >= lo && c <= hi; };
-    qint64 sjis = 0;
-    for (qsizetype i = 0; i < n - 1; ++i) {
-        if ((in(b[i], 0x81, 0x9F) || in(b[i], 0xE0, 0xFC)) && (in(b[i + 1], 0x40, 0x7E) || in(b[i + 1], 0x80, 0xFC))) {
-            sjis += 2;
-            ++i;
-        }
-    }
-    qint64 euc = 0;
-    for (qsizetype i = 0; i < n - 1; ++i) {
-        if ((in(b[i], 0xA1, 0xFE) && in(b[i + 1], 0xA1, 0xFE)) || (b[i] == 0x8E && in(b[i + 1], 0xA1, 0xDF))) {
-            euc += 2;
-            ++i;
-        } else if (b[i] == 0x8F && i < n - 2 && in(b[i + 1], 0xA1, 0xFE) && in(b[i + 2], 0xA1, 0xFE)) {
-            euc += 3;
-            i += 2;
-        }
-    }
-    qint64 utf8 = 0;
-    for (qsizetype i = 0; i < n - 1; ++i) {
-        if (in(b[i], 0xC0, 0xDF) && in(b[i + 1], 0x80, 0xBF)) {
-            utf8 += 2;
-            ++i;
-        } else if (in(b[i], 0xE0, 0xEF) && i < n - 2 && in(b[i + 1], 0x80, 0xBF) && in(b[i + 2], 0x80, 0xBF)) {
-            utf8 += 3;
-            i += 2;
-        }
-    }
+    const auto [sjis, euc, utf8] = EncodingScores::plain(b, n);
     if (euc > sjis && euc > utf8)
         return 51932;
     if (sjis > euc && sjis > utf8)
@@ -717,6 +692,15 @@ void TestEncodings::detectionMatchesPlainScan()
             bytes.insert(qsizetype(rng.bounded(quint32(bytes.size() + 1))), rare.at(int(rng.bounded(quint32(rare.size())))));
         const int expected = Plain::codePageFromContent(bytes);
         QCOMPARE_EQ(CStringCode::codePageFromContent(bytes.constData(), bytes.size()), expected);
+#if defined(__SSE2__)
+        // Every score, not only the one that wins.
+        const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());
+        const EncodingScores::Scores fast = EncodingScores::fast(b, bytes.size());
+        const EncodingScores::Scores plain = EncodingScores::plain(b, bytes.size());
+        QCOMPARE_EQ(fast.sjis, plain.sjis);
+        QCOMPARE_EQ(fast.euc, plain.euc);
+        QCOMPARE_EQ(fast.utf8, plain.utf8);
+#endif
         ++seen[expected];
     }
     // Every answer came up often enough for the comparison to mean something.
