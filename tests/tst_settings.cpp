@@ -1,8 +1,10 @@
 #include "FileBytes.h"
+#include "MemorySettingsBackend.h"
 
 #include "settings/FrameSettings.h"
 #include "settings/QuillorySettings.h"
 #include "settings/SettingsBackend.h"
+#include "settings/SettingsRegistry.h"
 
 #include <QFile>
 #include <QSettings>
@@ -107,6 +109,91 @@ void setUnusualValues(QuillorySettings &s)
     s.LabelNameFlag = 0;
     s.FileSaveMsg = std::numeric_limits<qint32>::min();
     s.TextPath = 0;
+}
+
+// Every value the program keeps, as the stored files name it, with its
+// type and first-run default, written out by hand. User_Path's default is
+// the one for TestDocuments.
+struct StoredKey
+{
+    const char16_t *group;
+    const char16_t *key;
+    const char *type;
+    QVariant defaultValue;
+};
+
+QList<StoredKey> storedKeys()
+{
+    const QString none;
+    return {
+        {u"Settings", u"Tree_FontSize", "integer", 20},
+        {u"Settings", u"Edit_FontSize", "integer", 22},
+        {u"Settings", u"Edit_Margin", "integer", 10},
+        {u"Settings", u"Tree_FontColor", "colour", 0},
+        {u"Settings", u"Tree_BackColor", "colour", 16777215},
+        {u"Settings", u"Edit_FontColor", "colour", 0},
+        {u"Settings", u"Edit_BackColor", "colour", 16777215},
+        {u"Settings", u"Page_Row", "integer", 30},
+        {u"Settings", u"Page_Col", "integer", 40},
+        {u"Settings", u"EditEncode", "integer", 2},
+        {u"Settings", u"Tree_FontName", "string", u"メイリオ"_s},
+        {u"Settings", u"Edit_FontName", "string", u"メイリオ"_s},
+        {u"Settings", u"User_Path", "string", u"/home/試験/文書/Quillory/User"_s},
+        {u"Settings", u"Editor_File", "string", none},
+        {u"Settings", u"Appli_File", "string", none},
+        {u"Settings", u"LabelTop", "string", QString::fromUtf16(u"\u000A\u3010\u0020")},
+        {u"Settings", u"LabelEnd", "string", QString::fromUtf16(u"\u0020\u3011\u000A")},
+        {u"Settings", u"TextPathName", "string", u"c:\\"_s},
+        {u"Settings", u"Display_Lable", "switch", 1},
+        {u"Settings", u"TreeExpand", "switch", 1},
+        {u"Settings", u"TitleText", "switch", 1},
+        {u"Settings", u"BackupFile", "switch", 1},
+        {u"Settings", u"BLabelLine", "switch", 0},
+        {u"Settings", u"LabelNameFlag", "switch", 1},
+        {u"Settings", u"FileSaveMsg", "switch", 1},
+        {u"Settings", u"TextPath", "switch", 1},
+        {u"Settings", u"Pain_Width", "integer", 100},
+        {u"Workspace", u"ApplicationLook", "integer", 210},
+        {u"Workspace", u"MainWindowGeometry", "string", none},
+        {u"Workspace", u"MainWindowState", "string", none},
+        {u"Workspace", u"Toolbar128", "string", none},
+        {u"Workspace", u"Toolbar342", "string", none},
+        {u"Workspace", u"Toolbar344", "string", none},
+        {u"Workspace", u"Toolbar346", "string", none},
+        {u"Recent File List", u"File1", "string", none},
+        {u"Recent File List", u"File2", "string", none},
+        {u"Recent File List", u"File3", "string", none},
+        {u"Recent File List", u"File4", "string", none},
+    };
+}
+
+const char *typeName(SettingType type)
+{
+    switch (type) {
+    case SettingType::Integer:
+        return "integer";
+    case SettingType::Colour:
+        return "colour";
+    case SettingType::Switch:
+        return "switch";
+    case SettingType::String:
+        return "string";
+    }
+    return "?";
+}
+
+// Every row of the registry written with its default, as a first run
+// that stored everything would leave the store.
+void writeEveryDefault(SettingsBackend &backend)
+{
+    const QString userFolder = QuillorySettings(fixedDocuments(TestDocuments)).defaultUserFolder();
+    for (const SettingRow &row : SettingsRegistry::Rows) {
+        if (SettingsRegistry::isStringType(row.type))
+            SettingsRegistry::writeString(backend, row.id, SettingsRegistry::stringDefault(row.id, userFolder));
+        else
+            SettingsRegistry::writeInt(backend, row.id, SettingsRegistry::intDefault(row.id));
+    }
+    backend.flush();
 }
 
 } // namespace
@@ -506,6 +593,75 @@ private slots:
         s.exchangeSettings(false, backend);
         QCOMPARE(s.Edit_Margin, 4);
         QCOMPARE(s.Tree_FontName, value);
+    }
+
+    // The registry against the names and defaults the stored files carry:
+    // a key spelt another way, a wrong group, type or default fails here.
+    void everyStoredKeyWithItsDefault_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QVariant>("defaultValue");
+        for (const StoredKey &k : storedKeys()) {
+            const QString group = QString::fromUtf16(k.group);
+            const QString key = QString::fromUtf16(k.key);
+            QTest::newRow(qPrintable(group + u'/' + key))
+                << group << key << QString::fromLatin1(k.type) << k.defaultValue;
+        }
+    }
+    void everyStoredKeyWithItsDefault()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, key);
+        QFETCH(QString, type);
+        QFETCH(QVariant, defaultValue);
+
+        const SettingRow *row = nullptr;
+        for (const SettingRow &r : SettingsRegistry::Rows) {
+            if (SettingsRegistry::groupName(r.group) == group && r.key == key)
+                row = &r;
+        }
+        QVERIFY2(row, "no such row in the registry");
+        QCOMPARE(QString::fromLatin1(typeName(row->type)), type);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(u"既定値.ini"_s);
+        {
+            QSettings file(path, QSettings::IniFormat);
+            QSettingsBackend backend(file);
+            writeEveryDefault(backend);
+        }
+        QSettings file(path, QSettings::IniFormat);
+        const QVariant stored = file.value(group + u'/' + key);
+        QVERIFY2(stored.isValid(), "not in the stored file");
+        if (type == u"string"_s) {
+            QCOMPARE(stored.toString(), defaultValue.toString());
+        } else {
+            QCOMPARE(settingsIntFromVariant(stored), std::optional<qint32>(defaultValue.toInt()));
+        }
+    }
+
+    void storeHoldsNoOtherKey()
+    {
+        QStringList expected;
+        for (const StoredKey &k : storedKeys())
+            expected.append(QString::fromUtf16(k.group) + u'/' + QString::fromUtf16(k.key));
+        expected.sort();
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(u"全部.ini"_s);
+        {
+            QSettings file(path, QSettings::IniFormat);
+            QSettingsBackend backend(file);
+            writeEveryDefault(backend);
+        }
+        QSettings file(path, QSettings::IniFormat);
+        QStringList stored = file.allKeys();
+        stored.sort();
+        QCOMPARE(stored, expected);
     }
 };
 
