@@ -2,6 +2,7 @@
 #include "MemorySettingsBackend.h"
 
 #include "settings/FrameSettings.h"
+#include "settings/OptionPage.h"
 #include "settings/QuillorySettings.h"
 #include "settings/SettingsBackend.h"
 #include "settings/SettingsRegistry.h"
@@ -195,6 +196,44 @@ void writeEveryDefault(SettingsBackend &backend)
     }
     backend.flush();
 }
+
+// A page of four values of different kinds, including the one whose
+// default is derived, as the options dialog's pages will hold them.
+class SamplePage final : public OptionPage
+{
+public:
+    qint32 fontSize = 0;
+    QString fontName;
+    qint32 treeExpand = 0;
+    QString userPath;
+
+    void userSetsFontSize(qint32 size)
+    {
+        fontSize = size;
+        setModified(true);
+    }
+    void userSetsFontName(const QString &name)
+    {
+        fontName = name;
+        setModified(true);
+    }
+
+protected:
+    void loadValues(const QuillorySettings &s) override
+    {
+        fontSize = s.Tree_FontSize;
+        fontName = s.Tree_FontName;
+        treeExpand = s.TreeExpand;
+        userPath = s.User_Path;
+    }
+    void applyValues(QuillorySettings &s) const override
+    {
+        s.Tree_FontSize = fontSize;
+        s.Tree_FontName = fontName;
+        s.TreeExpand = treeExpand;
+        s.User_Path = userPath;
+    }
+};
 
 } // namespace
 
@@ -662,6 +701,72 @@ private slots:
         QStringList stored = file.allKeys();
         stored.sort();
         QCOMPARE(stored, expected);
+    }
+
+    // Load, change, modified, apply writes, defaults come back.
+    void optionPageContract()
+    {
+        QuillorySettings settings(fixedDocuments(TestDocuments));
+        setUnusualValues(settings);
+        const QuillorySettings before = settings;
+
+        SamplePage page;
+        QList<bool> notified;
+        page.setModifiedChanged([&notified](bool modified) { notified.append(modified); });
+
+        page.load(settings);
+        QCOMPARE(page.fontSize, 9);
+        QCOMPARE(page.fontName, u"@ＭＳ 明朝"_s);
+        QCOMPARE(page.treeExpand, 0);
+        QCOMPARE(page.userPath, u"/home/利用者/書類/作品 保存, 先"_s);
+        QVERIFY(!page.isModified());
+        QVERIFY(notified.isEmpty());
+
+        // One notice when the page becomes modified, not one per change.
+        page.userSetsFontSize(14);
+        page.userSetsFontName(u"游明朝"_s);
+        QVERIFY(page.isModified());
+        QCOMPARE(notified, QList<bool>{true});
+
+        // Applying writes the page's values and nothing else.
+        page.apply(settings);
+        QVERIFY(!page.isModified());
+        QCOMPARE(notified, (QList<bool>{true, false}));
+        QCOMPARE(settings.Tree_FontSize, 14);
+        QCOMPARE(settings.Tree_FontName, u"游明朝"_s);
+        QCOMPARE(settings.TreeExpand, 0);
+        QCOMPARE(settings.User_Path, before.User_Path);
+        const auto after = fieldsOf(settings);
+        const auto unchanged = fieldsOf(before);
+        for (qsizetype i = 0; i < after.size(); ++i) {
+            if (after[i].first != u"Tree_FontSize"_s && after[i].first != u"Tree_FontName"_s)
+                QCOMPARE(after[i].second, unchanged[i].second);
+        }
+
+        // Defaults come back on the page, the user folder from the
+        // Documents folder of the settings loaded, and reach the settings
+        // only when applied.
+        page.restoreDefaults();
+        QVERIFY(page.isModified());
+        QCOMPARE(notified, (QList<bool>{true, false, true}));
+        QCOMPARE(page.fontSize, 20);
+        QCOMPARE(page.fontName, u"メイリオ"_s);
+        QCOMPARE(page.treeExpand, 1);
+        QCOMPARE(page.userPath, u"/home/試験/文書/Quillory/User"_s);
+        QCOMPARE(settings.Tree_FontSize, 14);
+        page.apply(settings);
+        QCOMPARE(settings.Tree_FontSize, 20);
+        QCOMPARE(settings.Tree_FontName, u"メイリオ"_s);
+        QCOMPARE(settings.TreeExpand, 1);
+        QCOMPARE(settings.User_Path, u"/home/試験/文書/Quillory/User"_s);
+
+        // Loading again, as a new opening of the dialog does, drops a
+        // change not applied.
+        page.userSetsFontSize(30);
+        page.load(settings);
+        QVERIFY(!page.isModified());
+        QCOMPARE(page.fontSize, 20);
+        QCOMPARE(notified, (QList<bool>{true, false, true, false, true, false}));
     }
 };
 

@@ -32,6 +32,9 @@ public:
     // order. Either way the user and work folders are derived afresh.
     void exchangeSettings(bool store, SettingsBackend &backend);
 
+    // Settings holding every default, on the same Documents folder.
+    QuillorySettings defaults() const { return QuillorySettings(m_documentsFolder); }
+
     // The Documents folder followed by "/Quillory/User" (just
     // "/Quillory/User" without a Documents folder).
     QString defaultUserFolder() const;
