@@ -91,6 +91,7 @@ struct SettingRow
 
 namespace SettingsRegistry {
 
+namespace detail {
 using enum SettingGroup;
 using enum SettingType;
 using enum SettingOwner;
@@ -137,6 +138,8 @@ inline constexpr auto Rows = std::to_array<SettingRow>({
     {SettingId::RecentFile3, RecentFileList, u"File3", String, RecentFiles, QStringView(u"")},
     {SettingId::RecentFile4, RecentFileList, u"File4", String, RecentFiles, QStringView(u"")},
 });
+} // namespace detail
+using detail::Rows;
 
 // The recent files, newest first.
 inline constexpr std::array RecentFileSlots = {
