@@ -12,6 +12,7 @@
 //
 // Tool figures: the built quillory-tool started as a process, and the same
 // core work in this process (the tool's reader and its counts).
+#include "MemorySettingsBackend.h"
 #include "OutlineGenerator.h"
 
 #include "editor/CQuilloryEdit.h"
@@ -24,7 +25,7 @@
 #include "model/CQuilloryDoc.h"
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
-#include "settings/SettingsBackend.h"
+#include "settings/SettingsRegistry.h"
 #include "shell/CMainFrame.h"
 #include "shell/CQuilloryApp.h"
 #include "tree/CQuilloryTree.h"

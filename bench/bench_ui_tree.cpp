@@ -3,10 +3,12 @@
 // painted. Prints milliseconds (the fastest of several runs, the figure a
 // busy machine disturbs least) for 10,000 and 100,000 items and their
 // ratio; a linear pane stays near 10.
+#include "MemorySettingsBackend.h"
+
 #include "CommandIds.h"
 #include "model/CQuilloryDoc.h"
 #include "platform/EditorPanePort.h"
-#include "settings/SettingsBackend.h"
+#include "settings/SettingsRegistry.h"
 #include "tree/CQuilloryTree.h"
 
 #include <QApplication>

@@ -3,12 +3,14 @@
 // status bar included), against the same keystroke in a plain QPlainTextEdit
 // holding the same text. Runs on the offscreen platform; prints the ratio.
 
+#include "MemorySettingsBackend.h"
+
 #include "CommandTable.h"
 #include "editor/CQuilloryEdit.h"
 #include "editor/StatusPanes.h"
 #include "model/CQuilloryDoc.h"
 #include "platform/Prompter.h"
-#include "settings/SettingsBackend.h"
+#include "settings/SettingsRegistry.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

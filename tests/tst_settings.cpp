@@ -1,8 +1,11 @@
 #include "FileBytes.h"
+#include "MemorySettingsBackend.h"
 
 #include "settings/FrameSettings.h"
+#include "settings/OptionPage.h"
 #include "settings/QuillorySettings.h"
 #include "settings/SettingsBackend.h"
+#include "settings/SettingsRegistry.h"
 
 #include <QFile>
 #include <QSettings>
@@ -108,6 +111,129 @@ void setUnusualValues(QuillorySettings &s)
     s.FileSaveMsg = std::numeric_limits<qint32>::min();
     s.TextPath = 0;
 }
+
+// Every value the program keeps, as the stored files name it, with its
+// type and first-run default, written out by hand. User_Path's default is
+// the one for TestDocuments.
+struct StoredKey
+{
+    const char16_t *group;
+    const char16_t *key;
+    const char *type;
+    QVariant defaultValue;
+};
+
+QList<StoredKey> storedKeys()
+{
+    const QString none;
+    return {
+        {u"Settings", u"Tree_FontSize", "integer", 20},
+        {u"Settings", u"Edit_FontSize", "integer", 22},
+        {u"Settings", u"Edit_Margin", "integer", 10},
+        {u"Settings", u"Tree_FontColor", "colour", 0},
+        {u"Settings", u"Tree_BackColor", "colour", 16777215},
+        {u"Settings", u"Edit_FontColor", "colour", 0},
+        {u"Settings", u"Edit_BackColor", "colour", 16777215},
+        {u"Settings", u"Page_Row", "integer", 30},
+        {u"Settings", u"Page_Col", "integer", 40},
+        {u"Settings", u"EditEncode", "integer", 2},
+        {u"Settings", u"Tree_FontName", "string", u"メイリオ"_s},
+        {u"Settings", u"Edit_FontName", "string", u"メイリオ"_s},
+        {u"Settings", u"User_Path", "string", u"/home/試験/文書/Quillory/User"_s},
+        {u"Settings", u"Editor_File", "string", none},
+        {u"Settings", u"Appli_File", "string", none},
+        {u"Settings", u"LabelTop", "string", QString::fromUtf16(u"\u000A\u3010\u0020")},
+        {u"Settings", u"LabelEnd", "string", QString::fromUtf16(u"\u0020\u3011\u000A")},
+        {u"Settings", u"TextPathName", "string", u"c:\\"_s},
+        {u"Settings", u"Display_Lable", "switch", 1},
+        {u"Settings", u"TreeExpand", "switch", 1},
+        {u"Settings", u"TitleText", "switch", 1},
+        {u"Settings", u"BackupFile", "switch", 1},
+        {u"Settings", u"BLabelLine", "switch", 0},
+        {u"Settings", u"LabelNameFlag", "switch", 1},
+        {u"Settings", u"FileSaveMsg", "switch", 1},
+        {u"Settings", u"TextPath", "switch", 1},
+        {u"Settings", u"Pain_Width", "integer", 100},
+        {u"Workspace", u"ApplicationLook", "integer", 210},
+        {u"Workspace", u"MainWindowGeometry", "string", none},
+        {u"Workspace", u"MainWindowState", "string", none},
+        {u"Workspace", u"Toolbar128", "string", none},
+        {u"Workspace", u"Toolbar342", "string", none},
+        {u"Workspace", u"Toolbar344", "string", none},
+        {u"Workspace", u"Toolbar346", "string", none},
+        {u"Recent File List", u"File1", "string", none},
+        {u"Recent File List", u"File2", "string", none},
+        {u"Recent File List", u"File3", "string", none},
+        {u"Recent File List", u"File4", "string", none},
+    };
+}
+
+const char *typeName(SettingType type)
+{
+    switch (type) {
+    case SettingType::Integer:
+        return "integer";
+    case SettingType::Colour:
+        return "colour";
+    case SettingType::Switch:
+        return "switch";
+    case SettingType::String:
+        return "string";
+    }
+    return "?";
+}
+
+// Every row of the registry written with its default, as a first run
+// that stored everything would leave the store.
+void writeEveryDefault(SettingsBackend &backend)
+{
+    const QString userFolder = QuillorySettings(fixedDocuments(TestDocuments)).defaultUserFolder();
+    for (const SettingRow &row : SettingsRegistry::Rows) {
+        if (SettingsRegistry::isStringType(row.type))
+            SettingsRegistry::writeString(backend, row.id, SettingsRegistry::stringDefault(row.id, userFolder));
+        else
+            SettingsRegistry::writeInt(backend, row.id, SettingsRegistry::intDefault(row.id));
+    }
+    backend.flush();
+}
+
+// A page of four values of different kinds, including the one whose
+// default is derived, as the options dialog's pages will hold them.
+class SamplePage final : public OptionPage
+{
+public:
+    qint32 fontSize = 0;
+    QString fontName;
+    qint32 treeExpand = 0;
+    QString userPath;
+
+    void userSetsFontSize(qint32 size)
+    {
+        fontSize = size;
+        setModified(true);
+    }
+    void userSetsFontName(const QString &name)
+    {
+        fontName = name;
+        setModified(true);
+    }
+
+protected:
+    void loadValues(const QuillorySettings &s) override
+    {
+        fontSize = s.Tree_FontSize;
+        fontName = s.Tree_FontName;
+        treeExpand = s.TreeExpand;
+        userPath = s.User_Path;
+    }
+    void applyValues(QuillorySettings &s) const override
+    {
+        s.Tree_FontSize = fontSize;
+        s.Tree_FontName = fontName;
+        s.TreeExpand = treeExpand;
+        s.User_Path = userPath;
+    }
+};
 
 } // namespace
 
@@ -506,6 +632,141 @@ private slots:
         s.exchangeSettings(false, backend);
         QCOMPARE(s.Edit_Margin, 4);
         QCOMPARE(s.Tree_FontName, value);
+    }
+
+    // The registry against the names and defaults the stored files carry:
+    // a key spelt another way, a wrong group, type or default fails here.
+    void everyStoredKeyWithItsDefault_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QVariant>("defaultValue");
+        for (const StoredKey &k : storedKeys()) {
+            const QString group = QString::fromUtf16(k.group);
+            const QString key = QString::fromUtf16(k.key);
+            QTest::newRow(qPrintable(group + u'/' + key))
+                << group << key << QString::fromLatin1(k.type) << k.defaultValue;
+        }
+    }
+    void everyStoredKeyWithItsDefault()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, key);
+        QFETCH(QString, type);
+        QFETCH(QVariant, defaultValue);
+
+        const SettingRow *row = nullptr;
+        for (const SettingRow &r : SettingsRegistry::Rows) {
+            if (SettingsRegistry::groupName(r.group) == group && r.key == key)
+                row = &r;
+        }
+        QVERIFY2(row, "no such row in the registry");
+        QCOMPARE(QString::fromLatin1(typeName(row->type)), type);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(u"既定値.ini"_s);
+        {
+            QSettings file(path, QSettings::IniFormat);
+            QSettingsBackend backend(file);
+            writeEveryDefault(backend);
+        }
+        QSettings file(path, QSettings::IniFormat);
+        const QVariant stored = file.value(group + u'/' + key);
+        QVERIFY2(stored.isValid(), "not in the stored file");
+        if (type == u"string"_s) {
+            QCOMPARE(stored.toString(), defaultValue.toString());
+        } else {
+            QCOMPARE(settingsIntFromVariant(stored), std::optional<qint32>(defaultValue.toInt()));
+        }
+    }
+
+    void storeHoldsNoOtherKey()
+    {
+        QStringList expected;
+        for (const StoredKey &k : storedKeys())
+            expected.append(QString::fromUtf16(k.group) + u'/' + QString::fromUtf16(k.key));
+        expected.sort();
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(u"全部.ini"_s);
+        {
+            QSettings file(path, QSettings::IniFormat);
+            QSettingsBackend backend(file);
+            writeEveryDefault(backend);
+        }
+        QSettings file(path, QSettings::IniFormat);
+        QStringList stored = file.allKeys();
+        stored.sort();
+        QCOMPARE(stored, expected);
+    }
+
+    // Load, change, modified, apply writes, defaults come back.
+    void optionPageContract()
+    {
+        QuillorySettings settings(fixedDocuments(TestDocuments));
+        setUnusualValues(settings);
+        const QuillorySettings before = settings;
+
+        SamplePage page;
+        QList<bool> notified;
+        page.setModifiedChanged([&notified](bool modified) { notified.append(modified); });
+
+        page.load(settings);
+        QCOMPARE(page.fontSize, 9);
+        QCOMPARE(page.fontName, u"@ＭＳ 明朝"_s);
+        QCOMPARE(page.treeExpand, 0);
+        QCOMPARE(page.userPath, u"/home/利用者/書類/作品 保存, 先"_s);
+        QVERIFY(!page.isModified());
+        QVERIFY(notified.isEmpty());
+
+        // One notice when the page becomes modified, not one per change.
+        page.userSetsFontSize(14);
+        page.userSetsFontName(u"游明朝"_s);
+        QVERIFY(page.isModified());
+        QCOMPARE(notified, QList<bool>{true});
+
+        // Applying writes the page's values and nothing else.
+        page.apply(settings);
+        QVERIFY(!page.isModified());
+        QCOMPARE(notified, (QList<bool>{true, false}));
+        QCOMPARE(settings.Tree_FontSize, 14);
+        QCOMPARE(settings.Tree_FontName, u"游明朝"_s);
+        QCOMPARE(settings.TreeExpand, 0);
+        QCOMPARE(settings.User_Path, before.User_Path);
+        const auto after = fieldsOf(settings);
+        const auto unchanged = fieldsOf(before);
+        for (qsizetype i = 0; i < after.size(); ++i) {
+            if (after[i].first != u"Tree_FontSize"_s && after[i].first != u"Tree_FontName"_s)
+                QCOMPARE(after[i].second, unchanged[i].second);
+        }
+
+        // Defaults come back on the page, the user folder from the
+        // Documents folder of the settings loaded, and reach the settings
+        // only when applied.
+        page.restoreDefaults();
+        QVERIFY(page.isModified());
+        QCOMPARE(notified, (QList<bool>{true, false, true}));
+        QCOMPARE(page.fontSize, 20);
+        QCOMPARE(page.fontName, u"メイリオ"_s);
+        QCOMPARE(page.treeExpand, 1);
+        QCOMPARE(page.userPath, u"/home/試験/文書/Quillory/User"_s);
+        QCOMPARE(settings.Tree_FontSize, 14);
+        page.apply(settings);
+        QCOMPARE(settings.Tree_FontSize, 20);
+        QCOMPARE(settings.Tree_FontName, u"メイリオ"_s);
+        QCOMPARE(settings.TreeExpand, 1);
+        QCOMPARE(settings.User_Path, u"/home/試験/文書/Quillory/User"_s);
+
+        // Loading again, as a new opening of the dialog does, drops a
+        // change not applied.
+        page.userSetsFontSize(30);
+        page.load(settings);
+        QVERIFY(!page.isModified());
+        QCOMPARE(page.fontSize, 20);
+        QCOMPARE(notified, (QList<bool>{true, false, true, false, true, false}));
     }
 };
 

@@ -11,7 +11,7 @@
 #include "io/FileCommands.h"
 #include "io/NativeFile.h"
 #include "model/CQuilloryDoc.h"
-#include "settings/SettingsBackend.h"
+#include "settings/SettingsRegistry.h"
 #include "shell/CMainFrame.h"
 #include "shell/CQuilloryApp.h"
 #include "platform/qt/QtFileChooser.h"

@@ -6,6 +6,7 @@
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
 #include "settings/SettingsBackend.h"
+#include "settings/SettingsRegistry.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,9 +15,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString recentKey(int index)
+static_assert(SettingsRegistry::RecentFileSlots.size() == RecentFileList::Size);
+
+SettingId recentKey(int index)
 {
-    return u"File%1"_s.arg(index + 1);
+    return SettingsRegistry::RecentFileSlots[std::size_t(index)];
 }
 
 QString canonicalForm(const QString &path)
@@ -30,7 +33,7 @@ RecentFileList::RecentFileList(SettingsBackend &backend)
     : m_backend(backend)
 {
     for (int i = 0; i < Size; ++i) {
-        const QString path = m_backend.readString(SettingsSection::RecentFileList, recentKey(i), QString());
+        const QString path = SettingsRegistry::readString(m_backend, recentKey(i));
         if (!path.isEmpty() && !m_files.contains(path))
             m_files.append(path);
     }
@@ -55,7 +58,7 @@ void RecentFileList::write()
 {
     // The store cannot delete a key; an empty value is an empty slot.
     for (int i = 0; i < Size; ++i)
-        m_backend.writeString(SettingsSection::RecentFileList, recentKey(i), m_files.value(i));
+        SettingsRegistry::writeString(m_backend, recentKey(i), m_files.value(i));
     m_backend.flush();
 }
 

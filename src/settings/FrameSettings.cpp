@@ -4,25 +4,20 @@
 
 #include <algorithm>
 
-namespace {
-constexpr QStringView PainWidthKey = u"Pain_Width";
-constexpr QStringView ApplicationLookKey = u"ApplicationLook";
-} // namespace
-
 void FrameSettings::read(const SettingsBackend &backend)
 {
-    Pain_Width = backend.readInt(SettingsSection::Settings, PainWidthKey, DefaultPainWidth);
-    ApplicationLook = backend.readInt(SettingsSection::Workspace, ApplicationLookKey, DefaultApplicationLook);
+    Pain_Width = SettingsRegistry::readInt(backend, SettingId::Pain_Width);
+    ApplicationLook = SettingsRegistry::readInt(backend, SettingId::ApplicationLook);
 }
 
 void FrameSettings::writePainWidth(SettingsBackend &backend) const
 {
-    backend.writeInt(SettingsSection::Settings, PainWidthKey, std::max(Pain_Width, MinPainWidth));
+    SettingsRegistry::writeInt(backend, SettingId::Pain_Width, std::max(Pain_Width, MinPainWidth));
     backend.flush();
 }
 
 void FrameSettings::writeApplicationLook(SettingsBackend &backend) const
 {
-    backend.writeInt(SettingsSection::Workspace, ApplicationLookKey, ApplicationLook);
+    SettingsRegistry::writeInt(backend, SettingId::ApplicationLook, ApplicationLook);
     backend.flush();
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "settings/SettingsRegistry.h"
+
 #include <QtGlobal>
 
 class SettingsBackend;
@@ -8,9 +10,9 @@ class SettingsBackend;
 // Both are read as stored; only the width is raised when written.
 struct FrameSettings
 {
-    static constexpr qint32 DefaultPainWidth = 100;
+    static constexpr qint32 DefaultPainWidth = SettingsRegistry::intDefault(SettingId::Pain_Width);
     static constexpr qint32 MinPainWidth = 80;
-    static constexpr qint32 DefaultApplicationLook = 210;
+    static constexpr qint32 DefaultApplicationLook = SettingsRegistry::intDefault(SettingId::ApplicationLook);
 
     qint32 Pain_Width = DefaultPainWidth;
     qint32 ApplicationLook = DefaultApplicationLook;

@@ -1,6 +1,7 @@
 #include "settings/QuillorySettings.h"
 
 #include "settings/SettingsBackend.h"
+#include "settings/SettingsRegistry.h"
 
 #include <QDir>
 
@@ -11,91 +12,62 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// What a key means; colours and switches are stored as integers.
-enum class Kind { Integer, Colour, Switch, String };
-
-// The default of User_Path, derived from the Documents folder at each exchange.
-struct UserFolderDefault
-{
-};
-
 using IntField = qint32 QuillorySettings::*;
 using StringField = QString QuillorySettings::*;
 
-struct Setting
+struct Field
 {
-    QStringView key;
-    Kind kind;
+    SettingId id;
     std::variant<IntField, StringField> field;
-    std::variant<qint32, QStringView, UserFolderDefault> defaultValue;
 };
 
-// Every key of the "Settings" section; the order is the order of reading
-// and of writing.
-constexpr std::array<Setting, QuillorySettings::KeyCount> SettingsTable{{
-    {u"Tree_FontSize", Kind::Integer, &QuillorySettings::Tree_FontSize, 20},
-    {u"Edit_FontSize", Kind::Integer, &QuillorySettings::Edit_FontSize, 22},
-    {u"Edit_Margin", Kind::Integer, &QuillorySettings::Edit_Margin, 10},
-    {u"Tree_FontColor", Kind::Colour, &QuillorySettings::Tree_FontColor, 0x000000},
-    {u"Tree_BackColor", Kind::Colour, &QuillorySettings::Tree_BackColor, 0xFFFFFF},
-    {u"Edit_FontColor", Kind::Colour, &QuillorySettings::Edit_FontColor, 0x000000},
-    {u"Edit_BackColor", Kind::Colour, &QuillorySettings::Edit_BackColor, 0xFFFFFF},
-    {u"Page_Row", Kind::Integer, &QuillorySettings::Page_Row, 30},
-    {u"Page_Col", Kind::Integer, &QuillorySettings::Page_Col, 40},
-    {u"EditEncode", Kind::Integer, &QuillorySettings::EditEncode, 2},
-    {u"Tree_FontName", Kind::String, &QuillorySettings::Tree_FontName, QStringView(u"メイリオ")},
-    {u"Edit_FontName", Kind::String, &QuillorySettings::Edit_FontName, QStringView(u"メイリオ")},
-    {u"User_Path", Kind::String, &QuillorySettings::User_Path, UserFolderDefault{}},
-    {u"Editor_File", Kind::String, &QuillorySettings::Editor_File, QStringView(u"")},
-    {u"Appli_File", Kind::String, &QuillorySettings::Appli_File, QStringView(u"")},
-    {u"LabelTop", Kind::String, &QuillorySettings::LabelTop, QStringView(u"\n【 ")},
-    {u"LabelEnd", Kind::String, &QuillorySettings::LabelEnd, QStringView(u" 】\n")},
-    {u"TextPathName", Kind::String, &QuillorySettings::TextPathName, QStringView(u"c:\\")},
-    {u"Display_Lable", Kind::Switch, &QuillorySettings::Display_Lable, 1},
-    {u"TreeExpand", Kind::Switch, &QuillorySettings::TreeExpand, 1},
-    {u"TitleText", Kind::Switch, &QuillorySettings::TitleText, 1},
-    {u"BackupFile", Kind::Switch, &QuillorySettings::BackupFile, 1},
-    {u"BLabelLine", Kind::Switch, &QuillorySettings::BLabelLine, 0},
-    {u"LabelNameFlag", Kind::Switch, &QuillorySettings::LabelNameFlag, 1},
-    {u"FileSaveMsg", Kind::Switch, &QuillorySettings::FileSaveMsg, 1},
-    {u"TextPath", Kind::Switch, &QuillorySettings::TextPath, 1},
-}};
+// Where each of the document's keys lives, in registry order.
+constexpr auto Fields = std::to_array<Field>({
+    {SettingId::Tree_FontSize, &QuillorySettings::Tree_FontSize},
+    {SettingId::Edit_FontSize, &QuillorySettings::Edit_FontSize},
+    {SettingId::Edit_Margin, &QuillorySettings::Edit_Margin},
+    {SettingId::Tree_FontColor, &QuillorySettings::Tree_FontColor},
+    {SettingId::Tree_BackColor, &QuillorySettings::Tree_BackColor},
+    {SettingId::Edit_FontColor, &QuillorySettings::Edit_FontColor},
+    {SettingId::Edit_BackColor, &QuillorySettings::Edit_BackColor},
+    {SettingId::Page_Row, &QuillorySettings::Page_Row},
+    {SettingId::Page_Col, &QuillorySettings::Page_Col},
+    {SettingId::EditEncode, &QuillorySettings::EditEncode},
+    {SettingId::Tree_FontName, &QuillorySettings::Tree_FontName},
+    {SettingId::Edit_FontName, &QuillorySettings::Edit_FontName},
+    {SettingId::User_Path, &QuillorySettings::User_Path},
+    {SettingId::Editor_File, &QuillorySettings::Editor_File},
+    {SettingId::Appli_File, &QuillorySettings::Appli_File},
+    {SettingId::LabelTop, &QuillorySettings::LabelTop},
+    {SettingId::LabelEnd, &QuillorySettings::LabelEnd},
+    {SettingId::TextPathName, &QuillorySettings::TextPathName},
+    {SettingId::Display_Lable, &QuillorySettings::Display_Lable},
+    {SettingId::TreeExpand, &QuillorySettings::TreeExpand},
+    {SettingId::TitleText, &QuillorySettings::TitleText},
+    {SettingId::BackupFile, &QuillorySettings::BackupFile},
+    {SettingId::BLabelLine, &QuillorySettings::BLabelLine},
+    {SettingId::LabelNameFlag, &QuillorySettings::LabelNameFlag},
+    {SettingId::FileSaveMsg, &QuillorySettings::FileSaveMsg},
+    {SettingId::TextPath, &QuillorySettings::TextPath},
+});
 
-constexpr bool sameKey(QStringView a, QStringView b)
+// One field for each of the document's rows, in the same order, and of the
+// row's kind: a key added to the registry without its field, or the other
+// way round, stops the build.
+constexpr bool fieldsMatchTheRegistry()
 {
-    if (a.size() != b.size())
+    if (Fields.size() != std::size_t(QuillorySettings::KeyCount))
         return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i])
+    for (std::size_t i = 0; i < Fields.size(); ++i) {
+        const SettingRow &row = SettingsRegistry::row(Fields[i].id);
+        if (Fields[i].id != SettingId(i) || row.owner != SettingOwner::Document)
+            return false;
+        if (SettingsRegistry::isStringType(row.type) != std::holds_alternative<StringField>(Fields[i].field))
             return false;
     }
     return true;
 }
-
-// Each row's kind, field and default must agree, and no key may repeat.
-constexpr bool tableIsConsistent()
-{
-    for (std::size_t i = 0; i < SettingsTable.size(); ++i) {
-        const Setting &s = SettingsTable[i];
-        const bool isString = s.kind == Kind::String;
-        if (isString != std::holds_alternative<StringField>(s.field))
-            return false;
-        if (isString == std::holds_alternative<qint32>(s.defaultValue))
-            return false;
-        for (std::size_t j = 0; j < i; ++j) {
-            if (sameKey(SettingsTable[j].key, s.key))
-                return false;
-        }
-    }
-    return true;
-}
-static_assert(tableIsConsistent());
-
-QString stringDefault(const Setting &s, const QString &userFolderDefault)
-{
-    const QStringView *text = std::get_if<QStringView>(&s.defaultValue);
-    return text ? text->toString() : userFolderDefault;
-}
+static_assert(fieldsMatchTheRegistry());
 
 } // namespace
 
@@ -115,34 +87,32 @@ QString QuillorySettings::defaultUserFolder() const
 void QuillorySettings::applyDefaults()
 {
     const QString userDefault = defaultUserFolder();
-    for (const Setting &s : SettingsTable) {
-        if (const IntField *f = std::get_if<IntField>(&s.field)) {
-            this->*(*f) = std::get<qint32>(s.defaultValue);
-        } else {
-            this->*std::get<StringField>(s.field) = stringDefault(s, userDefault);
-        }
+    for (const Field &f : Fields) {
+        if (const IntField *field = std::get_if<IntField>(&f.field))
+            this->*(*field) = SettingsRegistry::intDefault(f.id);
+        else
+            this->*std::get<StringField>(f.field) = SettingsRegistry::stringDefault(f.id, userDefault);
     }
 }
 
 void QuillorySettings::exchangeSettings(bool store, SettingsBackend &backend)
 {
-    const QStringView section = SettingsSection::Settings;
     if (store) {
-        for (const Setting &s : SettingsTable) {
-            if (const IntField *f = std::get_if<IntField>(&s.field))
-                backend.writeInt(section, s.key, this->*(*f));
+        for (const Field &f : Fields) {
+            if (const IntField *field = std::get_if<IntField>(&f.field))
+                SettingsRegistry::writeInt(backend, f.id, this->*(*field));
             else
-                backend.writeString(section, s.key, this->*std::get<StringField>(s.field));
+                SettingsRegistry::writeString(backend, f.id, this->*std::get<StringField>(f.field));
         }
         backend.flush();
     } else {
         const QString userDefault = defaultUserFolder();
-        for (const Setting &s : SettingsTable) {
-            if (const IntField *f = std::get_if<IntField>(&s.field)) {
-                this->*(*f) = backend.readInt(section, s.key, std::get<qint32>(s.defaultValue));
+        for (const Field &f : Fields) {
+            if (const IntField *field = std::get_if<IntField>(&f.field)) {
+                this->*(*field) = SettingsRegistry::readInt(backend, f.id);
             } else {
-                this->*std::get<StringField>(s.field) =
-                    backend.readString(section, s.key, stringDefault(s, userDefault));
+                this->*std::get<StringField>(f.field) =
+                    SettingsRegistry::readString(backend, f.id, SettingsRegistry::stringDefault(f.id, userDefault));
             }
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/DocumentsFolder.h"
+#include "settings/SettingsRegistry.h"
 
 #include <QString>
 
@@ -9,8 +10,8 @@ class SettingsBackend;
 
 // The program's own settings, one field per key of the "Settings" section,
 // named exactly after the key. The keys, their types, defaults and order are
-// declared once, in the table in QuillorySettings.cpp; the constructor gives
-// every field its default from there.
+// the document's rows of the settings registry; the constructor gives every
+// field its default from there.
 //
 // Values are taken as stored, without checks: a switch counts as on when it
 // is not 0, colours are 0x00BBGGRR, and Page_Row/Page_Col may hold 0 or less
@@ -22,7 +23,7 @@ public:
     // every exchange, since the default user folder is derived from it.
     using DocumentsFolderSource = std::function<QString()>;
 
-    static constexpr int KeyCount = 26;
+    static constexpr int KeyCount = int(SettingsRegistry::countOwnedBy(SettingOwner::Document));
 
     explicit QuillorySettings(DocumentsFolderSource documentsFolder = getDocumentsFolder);
 
@@ -30,6 +31,9 @@ public:
     // one giving its default. store true: writes every field in the same
     // order. Either way the user and work folders are derived afresh.
     void exchangeSettings(bool store, SettingsBackend &backend);
+
+    // Settings holding every default, on the same Documents folder.
+    QuillorySettings defaults() const { return QuillorySettings(m_documentsFolder); }
 
     // The Documents folder followed by "/Quillory/User" (just
     // "/Quillory/User" without a Documents folder).

@@ -1,6 +1,4 @@
 #pragma once
-#include <QHash>
-#include <QList>
 #include <QString>
 #include <QStringView>
 #include <QVariant>
@@ -9,13 +7,6 @@
 #include <optional>
 
 class QSettings;
-
-// Sections of the per-user store.
-namespace SettingsSection {
-inline constexpr QStringView Settings = u"Settings";
-inline constexpr QStringView Workspace = u"Workspace";
-inline constexpr QStringView RecentFileList = u"Recent File List";
-}
 
 // The per-user store, by section and key. The store never reports a
 // failure: a value that is absent or cannot be read gives the caller's
@@ -62,44 +53,4 @@ public:
 private:
     std::unique_ptr<QSettings> m_owned;
     QSettings *m_settings;
-};
-
-// A store in memory for tests. Keeps a log of every read and write in the
-// order they happened; setRaw() plants a value (any QVariant, for instance
-// a string in an integer key, as an INI file would hold it) without logging.
-class MemorySettingsBackend final : public SettingsBackend
-{
-public:
-    struct Access
-    {
-        QString section;
-        QString key;
-        QVariant value; // the value written, or the default passed to a read
-    };
-
-    qint32 readInt(QStringView section, QStringView key, qint32 defaultValue) const override;
-    QString readString(QStringView section, QStringView key, const QString &defaultValue) const override;
-    void writeInt(QStringView section, QStringView key, qint32 value) override;
-    void writeString(QStringView section, QStringView key, const QString &value) override;
-
-    void setRaw(QStringView section, QStringView key, const QVariant &value);
-    // The stored value, or an invalid QVariant when the key is absent.
-    QVariant raw(QStringView section, QStringView key) const;
-    bool contains(QStringView section, QStringView key) const;
-    qsizetype size() const { return m_values.size(); }
-
-    const QList<Access> &reads() const { return m_reads; }
-    const QList<Access> &writes() const { return m_writes; }
-    void clearLog()
-    {
-        m_reads.clear();
-        m_writes.clear();
-    }
-
-private:
-    static QString path(QStringView section, QStringView key);
-
-    QHash<QString, QVariant> m_values;
-    mutable QList<Access> m_reads;
-    QList<Access> m_writes;
 };

@@ -5,6 +5,7 @@
 #include "editor/CQuilloryEdit.h"
 #include "model/CQuilloryDoc.h"
 #include "settings/SettingsBackend.h"
+#include "settings/SettingsRegistry.h"
 #include "shell/CommandIcons.h"
 #include "shell/ToolbarCustomizeDialog.h"
 #include "tree/CQuilloryTree.h"
@@ -30,11 +31,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Where the frame keeps its window layout in the "Workspace" section; the
-// look and the tree width are FrameSettings' own keys.
-constexpr QStringView GeometryKey = u"MainWindowGeometry";
-constexpr QStringView StateKey = u"MainWindowState";
-constexpr QStringView ToolbarKeyPrefix = u"Toolbar";
 // Stands for a toolbar the user emptied, which an empty value could not
 // tell apart from one never customised.
 constexpr QStringView EmptyToolbar = u"none";
@@ -69,10 +65,19 @@ bool isToolbarToggle(int id)
     return id == Cmd::ToolbarMain || id == Cmd::ToolbarTree || id == Cmd::ToolbarEditor || id == Cmd::ToolbarTools;
 }
 
-QString toolbarKey(int toolbarId)
+// Every toolbar keeps its buttons under a key of its own.
+constexpr bool everyToolbarHasASetting()
 {
-    return ToolbarKeyPrefix.toString() + QString::number(toolbarId);
+    for (const CommandTable::Toolbar &toolbar : CommandTable::Toolbars) {
+        bool found = false;
+        for (const SettingsRegistry::ToolbarSlot &slot : SettingsRegistry::ToolbarSlots)
+            found = found || slot.toolbarId == toolbar.id;
+        if (!found)
+            return false;
+    }
+    return std::size(CommandTable::Toolbars) == SettingsRegistry::ToolbarSlots.size();
 }
+static_assert(everyToolbarHasASetting());
 
 // A status-bar pane exactly as wide as its text, trailing blanks aside (a
 // sizing template has nothing else to the right of its words), and never
@@ -507,7 +512,7 @@ void CMainFrame::fillToolbar(QToolBar *toolbar, const QList<int> &buttons)
 void CMainFrame::loadToolbarChoices()
 {
     for (const CommandTable::Toolbar &layout : CommandTable::Toolbars) {
-        const QString stored = m_settings.readString(SettingsSection::Workspace, toolbarKey(layout.id), QString());
+        const QString stored = SettingsRegistry::readString(m_settings, *SettingsRegistry::toolbarSetting(layout.id));
         if (stored.isEmpty())
             continue;
         QList<int> buttons;
@@ -550,9 +555,11 @@ void CMainFrame::setToolbarButtons(int toolbarId, const QList<int> &buttons)
     QStringList parts;
     for (int id : std::as_const(kept))
         parts.append(QString::number(id));
-    m_settings.writeString(SettingsSection::Workspace, toolbarKey(toolbarId),
-                           parts.isEmpty() ? EmptyToolbar.toString() : parts.join(QLatin1Char(',')));
-    m_settings.flush();
+    if (const std::optional<SettingId> key = SettingsRegistry::toolbarSetting(toolbarId)) {
+        SettingsRegistry::writeString(m_settings, *key,
+                                      parts.isEmpty() ? EmptyToolbar.toString() : parts.join(QLatin1Char(',')));
+        m_settings.flush();
+    }
 }
 
 void CMainFrame::toggleToolbar(int toolbarId)
@@ -742,17 +749,19 @@ void CMainFrame::saveLayout()
 {
     recordTreeColumn();
     m_frameSettings.writePainWidth(m_settings);
-    m_settings.writeString(SettingsSection::Workspace, GeometryKey, QString::fromLatin1(saveGeometry().toBase64()));
-    m_settings.writeString(SettingsSection::Workspace, StateKey, QString::fromLatin1(saveState(LayoutVersion).toBase64()));
+    SettingsRegistry::writeString(m_settings, SettingId::MainWindowGeometry,
+                                  QString::fromLatin1(saveGeometry().toBase64()));
+    SettingsRegistry::writeString(m_settings, SettingId::MainWindowState,
+                                  QString::fromLatin1(saveState(LayoutVersion).toBase64()));
     m_settings.flush();
 }
 
 void CMainFrame::restoreLayout()
 {
-    const QString geometry = m_settings.readString(SettingsSection::Workspace, GeometryKey, QString());
+    const QString geometry = SettingsRegistry::readString(m_settings, SettingId::MainWindowGeometry);
     if (!geometry.isEmpty())
         restoreGeometry(QByteArray::fromBase64(geometry.toLatin1()));
-    const QString state = m_settings.readString(SettingsSection::Workspace, StateKey, QString());
+    const QString state = SettingsRegistry::readString(m_settings, SettingId::MainWindowState);
     if (!state.isEmpty())
         restoreState(QByteArray::fromBase64(state.toLatin1()), LayoutVersion);
     refreshCommandStates();

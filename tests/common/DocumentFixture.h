@@ -1,10 +1,11 @@
 #pragma once
 #include "FakeEditorPane.h"
 #include "FakePanes.h"
+#include "MemorySettingsBackend.h"
 #include "RecordingPrompter.h"
 
 #include "model/CQuilloryDoc.h"
-#include "settings/SettingsBackend.h"
+#include "settings/SettingsRegistry.h"
 
 #include <QDir>
 #include <QList>
