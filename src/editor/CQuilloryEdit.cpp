@@ -620,8 +620,8 @@ void CQuilloryEdit::inputMethodEvent(QInputMethodEvent *e)
         // A composition that starts over a selection deletes the selection
         // at once. Held until the composition ends, the deletion and the
         // commit are one change, and a cancelled one can be taken back.
-        if (textCursor().hasSelection() && !e->preeditString().isEmpty() && e->commitString().isEmpty()
-            && e->replacementLength() == 0)
+        if (!isReadOnly() && textCursor().hasSelection() && !e->preeditString().isEmpty()
+            && e->commitString().isEmpty() && e->replacementLength() == 0)
             changes.hold();
     }
     QPlainTextEdit::inputMethodEvent(e);
