@@ -151,6 +151,9 @@ private slots:
     void programTextIsNeverRecorded();
     void inputMethodCommitIsTyping();
     void inputMethodOverASelectionUndoesExactly();
+    void compositionOverASelectionIsOneChange_data();
+    void compositionOverASelectionIsOneChange();
+    void compositionCutShortStillRecordsItsDeletion();
     void cutPasteAndDropAreRecorded();
     void pastedBreaksAndOddCharactersUndoExactly_data();
     void pastedBreaksAndOddCharactersUndoExactly();
@@ -439,7 +442,7 @@ void TestEditorPane::inputMethodOverASelectionUndoesExactly()
     QCOMPARE(h.edit->textPosition(h.edit->textCursor().position()), 2);
 
     // Composing over a selection takes the selection away at once; the
-    // commit is typed after it; undoing both gives the text back.
+    // commit replaces it, and one undo gives the text back.
     Harness c({body}, 0);
     QVERIFY(c.show());
     c.select(1, 5);
@@ -453,9 +456,8 @@ void TestEditorPane::inputMethodOverASelectionUndoesExactly()
     QApplication::sendEvent(c.edit, &done);
     QCOMPARE(c.edit->text(), u"春夏です"_s);
     QTest::keyClick(c.edit, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(c.edit->text(), u"春です"_s);
-    QTest::keyClick(c.edit, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(c.edit->text(), body);
+    QVERIFY(c.doc->undoRedo().undoList().isEmpty());
 
     // A cancelled composition leaves no trace.
     c.edit->setCaret(4);
@@ -475,6 +477,116 @@ void TestEditorPane::inputMethodOverASelectionUndoesExactly()
     QCOMPARE(c.edit->text(), u"春の\r\n朝夜す"_s);
     QTest::keyClick(c.edit, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(c.edit->text(), body);
+}
+
+void TestEditorPane::compositionOverASelectionIsOneChange_data()
+{
+    QTest::addColumn<int>("displayLable");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("committed");
+    QTest::addColumn<QString>("expected");
+
+    // いい天気 is selected in each: on the label line in label mode, in the
+    // first line shown in clear mode, and after a line break.
+    const QString line = u"今日はいい天気です"_s;
+    QTest::newRow("clear mode, committed") << 0 << line << true << u"今日は雨です"_s;
+    QTest::newRow("clear mode, cancelled") << 0 << line << false << line;
+    QTest::newRow("label line, committed")
+        << 1 << line + u"\r\n本文"_s << true << u"今日は雨です\r\n本文"_s;
+    QTest::newRow("label line, cancelled") << 1 << line + u"\r\n本文"_s << false << line + u"\r\n本文"_s;
+    QTest::newRow("below the label line, committed")
+        << 1 << u"題\r\n"_s + line << true << u"題\r\n今日は雨です"_s;
+}
+
+void TestEditorPane::compositionOverASelectionIsOneChange()
+{
+    QFETCH(int, displayLable);
+    QFETCH(QString, body);
+    QFETCH(bool, committed);
+    QFETCH(QString, expected);
+
+    Harness h({body}, displayLable);
+    QVERIFY(h.show());
+    const qint32 from = qint32(body.indexOf(u"いい天気"_s));
+    const qint32 to = from + 4;
+    const QString labelBefore = h.label();
+    h.select(from, to);
+    h.doc->setModified(false);
+
+    // The composition shows in place of the selection; nothing of the
+    // user's is changed before the commit.
+    QInputMethodEvent first(u"あ"_s, {});
+    QApplication::sendEvent(h.edit, &first);
+    QInputMethodEvent second(u"あめ"_s, {});
+    QApplication::sendEvent(h.edit, &second);
+    QVERIFY(h.doc->undoRedo().undoList().isEmpty());
+    QVERIFY(!h.doc->isModified());
+    QVERIFY(h.tree.calls.isEmpty());
+    QCOMPARE(h.label(), labelBefore);
+
+    QInputMethodEvent last;
+    if (committed)
+        last.setCommitString(u"雨"_s);
+    QApplication::sendEvent(h.edit, &last);
+    QCOMPARE(h.edit->text(), expected);
+    QCOMPARE(widgetTextCrLf(*h.edit), expected);
+
+    if (!committed) {
+        // The selection is back as it was, and nothing happened.
+        QCOMPARE(h.edit->textPosition(h.edit->textCursor().selectionStart()), from);
+        QCOMPARE(h.edit->textPosition(h.edit->textCursor().selectionEnd()), to);
+        QVERIFY(h.doc->undoRedo().undoList().isEmpty());
+        QVERIFY(!h.doc->isModified());
+        QVERIFY(h.tree.calls.isEmpty());
+        // Typing over it now is one change as ever.
+        perform(h.edit, u"text:x"_s);
+        QCOMPARE(h.edit->text(), QString(body).replace(from, 4, u"x"_s));
+        QTest::keyClick(h.edit, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(h.edit->text(), body);
+        return;
+    }
+
+    // One replacement, the label renamed once, at the commit.
+    QCOMPARE(recordLines(h.doc->undoRedo().undoList()),
+             (QStringList{u"2 %1 %1 4 いい天気"_s.arg(from), u"21 %1 %2 1 雨"_s.arg(from).arg(from + 1)}));
+    QVERIFY(h.doc->isModified());
+    const bool onLabelLine = displayLable != 0 && from < body.indexOf(u"\r"_s);
+    QCOMPARE(h.tree.calls, onLabelLine ? QStringList{u"setSelectedLabel 今日は雨です"_s} : QStringList());
+    QCOMPARE(h.label(), onLabelLine ? u"今日は雨です"_s : labelBefore);
+
+    QTest::keyClick(h.edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(h.edit->text(), body);
+    QCOMPARE(widgetTextCrLf(*h.edit), body);
+    QCOMPARE(h.edit->textPosition(h.edit->textCursor().position()), from);
+    QVERIFY(h.doc->undoRedo().undoList().isEmpty());
+    QCOMPARE(h.label(), labelBefore);
+    QTest::keyClick(h.edit, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(h.edit->text(), expected);
+}
+
+void TestEditorPane::compositionCutShortStillRecordsItsDeletion()
+{
+    // A composition the input method drops without a word (the user clicked
+    // elsewhere): the deletion of the selection stands and is recorded, so
+    // the document knows it has a change to save.
+    Harness h({u"今日はいい天気です\r\n二行目"_s}, 0);
+    QVERIFY(h.show());
+    h.select(3, 7);
+    h.doc->setModified(false);
+    QInputMethodEvent compose(u"あめ"_s, {});
+    QApplication::sendEvent(h.edit, &compose);
+    const QRect second = h.edit->cursorRect(QTextCursor(h.edit->document()->findBlockByNumber(1)));
+    QTest::mouseClick(h.edit->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(h.edit->text(), u"今日はです\r\n二行目"_s);
+    QVERIFY(h.doc->isModified());
+    QCOMPARE(recordLines(h.doc->undoRedo().undoList()), QStringList{u"2 3 3 4 いい天気"_s});
+
+    // The next key goes on from there as one change of its own.
+    perform(h.edit, u"text:x"_s);
+    QCOMPARE(h.doc->undoRedo().undoList().size(), 2);
+    QTest::keyClick(h.edit, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(h.edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(h.edit->text(), u"今日はいい天気です\r\n二行目"_s);
 }
 
 void TestEditorPane::cutPasteAndDropAreRecorded()

@@ -13,6 +13,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -211,6 +212,7 @@ private slots:
     void setItemLabelShowsNewText();
     void inPlaceRename();
     void inPlaceRenameCancelled();
+    void inputMethodOnlyWhileRenaming();
     void expandFlag();
     void expandAndCollapseCommands();
     void focusMakesTreeActive();
@@ -711,6 +713,57 @@ void TestTreePane::inPlaceRenameCancelled()
     QCOMPARE(h.doc->store().getBody(2), Harness::bodyFor(u"C"_s));
     QCOMPARE(h.editor.calls, QStringList());
     QVERIFY(!h.doc->isModified());
+}
+
+void TestTreePane::inputMethodOnlyWhileRenaming()
+{
+    Harness h;
+    h.show(Abcd);
+    h.tree->resize(300, 400);
+    h.tree->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.tree.get()));
+    // What the platform asks before it opens a composition.
+    const auto takesInputMethod = [](QWidget *w) {
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QApplication::sendEvent(w, &query);
+        return query.value(Qt::ImEnabled).toBool() && w->testAttribute(Qt::WA_InputMethodEnabled);
+    };
+    QVERIFY(!takesInputMethod(h.tree.get()));
+
+    // Input-method text sent anyway is not taken: no search moves the
+    // selection, no editor opens.
+    QInputMethodEvent compose(u"でぃ"_s, {});
+    QApplication::sendEvent(h.tree.get(), &compose);
+    QVERIFY(!compose.isAccepted());
+    QInputMethodEvent commit;
+    commit.setCommitString(u"D"_s);
+    QApplication::sendEvent(h.tree.get(), &commit);
+    QVERIFY(!commit.isAccepted());
+    QCOMPARE(h.selectedLabel(), u"A"_s);
+    QVERIFY(!openEditor(*h.tree));
+
+    // While a label is edited in place, the editor takes a composition.
+    QTest::keyClick(h.tree.get(), Qt::Key_F2);
+    QPointer<QLineEdit> line = openEditor(*h.tree);
+    QVERIFY(line);
+    QVERIFY(takesInputMethod(h.tree.get()));
+    QVERIFY(takesInputMethod(line));
+    line->selectAll();
+    QInputMethodEvent typed;
+    typed.setCommitString(u"第一章"_s);
+    QApplication::sendEvent(line, &typed);
+    QCOMPARE(line->text(), u"第一章"_s);
+    QTest::keyClick(line, Qt::Key_Return);
+    QTRY_COMPARE(h.doc->store().findItem(0)->label, u"第一章"_s);
+    // Closed again, confirmed or cancelled.
+    QTRY_VERIFY(!takesInputMethod(h.tree.get()));
+    QTest::keyClick(h.tree.get(), Qt::Key_F2);
+    line = openEditor(*h.tree);
+    QVERIFY(line);
+    QVERIFY(takesInputMethod(h.tree.get()));
+    QTest::keyClick(line, Qt::Key_Escape);
+    QTRY_VERIFY(!takesInputMethod(h.tree.get()));
+    QCOMPARE(h.doc->store().findItem(0)->label, u"第一章"_s);
 }
 
 void TestTreePane::expandFlag()

@@ -6,7 +6,6 @@
 #include "editor/FindReplaceDialog.h"
 #include "editor/StatusMetrics.h"
 #include "editor/StatusPanes.h"
-#include "model/BodyText.h"
 #include "model/CQuilloryDoc.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -28,11 +27,8 @@ namespace {
 
 constexpr char16_t Cr = u'\r';
 constexpr char16_t Lf = u'\n';
-// Characters the widget's document turns into a paragraph break when they
-// are inserted (besides CR and LF): each is one CR LF in the program's text.
+// The widget's paragraph break, as its selected text gives it.
 constexpr char16_t ParagraphSeparator = 0x2029;
-constexpr char16_t FrameStart = 0xFDD0;
-constexpr char16_t FrameEnd = 0xFDD1;
 
 QString msg(const char16_t *text)
 {
@@ -48,45 +44,6 @@ QColor colourOf(qint32 bgr)
 qint64 ceilDiv(qint64 a, qint64 b)
 {
     return a / b + (a % b ? 1 : 0);
-}
-
-// `text` with every line break the widget would make of it written as CR LF,
-// so that the copy kept beside the widget is what the widget will give back.
-QString withCrLf(const QString &text)
-{
-    const qsizetype size = text.size();
-    const QChar *d = text.constData();
-    qsizetype first = -1;
-    for (qsizetype i = 0; i < size && first < 0; ++i) {
-        const char16_t c = d[i].unicode();
-        if (c == Cr) {
-            if (i + 1 < size && d[i + 1] == Lf)
-                ++i;
-            else
-                first = i;
-        } else if (c == Lf || c == ParagraphSeparator || c == FrameStart || c == FrameEnd) {
-            first = i;
-        }
-    }
-    if (first < 0)
-        return text;
-
-    QString out;
-    out.reserve(size + 16);
-    out.append(QStringView(text).first(first));
-    for (qsizetype i = first; i < size; ++i) {
-        const char16_t c = d[i].unicode();
-        if (c == Cr) {
-            if (i + 1 < size && d[i + 1] == Lf)
-                ++i;
-            out.append(u"\r\n");
-        } else if (c == Lf || c == ParagraphSeparator || c == FrameStart || c == FrameEnd) {
-            out.append(u"\r\n");
-        } else {
-            out.append(d[i]);
-        }
-    }
-    return out;
 }
 
 enum class UndoKey { None, Undo, Redo };
@@ -219,7 +176,7 @@ bool CQuilloryEdit::isCommandEnabled(int id) const
     case Cmd::EditFind:
     case Cmd::EditRepeat:
     case Cmd::EditReplace:
-        return !m_text.isEmpty();
+        return !m_text.text().isEmpty();
     case Cmd::FilePrint:
         return true;
     default:
@@ -233,7 +190,7 @@ void CQuilloryEdit::commandStateMayHaveChanged()
     // only when what the editor's commands depend on has changed.
     const int state = (m_doc.undoRedo().undoList().isEmpty() ? 0 : 1)
         | (m_doc.undoRedo().redoList().isEmpty() ? 0 : 2) | (textCursor().hasSelection() ? 4 : 0)
-        | (m_text.isEmpty() ? 0 : 8);
+        | (m_text.text().isEmpty() ? 0 : 8);
     if (state == m_commandState)
         return;
     m_commandState = state;
@@ -285,13 +242,16 @@ bool CQuilloryEdit::runCommand(int id)
 
 QString CQuilloryEdit::text() const
 {
-    return m_text;
+    return m_text.text();
 }
 
 void CQuilloryEdit::setText(const QString &text)
 {
-    const QString target = withCrLf(text);
-    const QString old = m_text;
+    // A composition still held ends with the text it gave.
+    if (m_doc.textChanges().holding())
+        releaseComposition();
+    const QString target = CrLfText::withCrLf(text);
+    const QString old = m_text.text();
     const qsizetype oldSize = old.size();
     const qsizetype newSize = target.size();
     const qsizetype common = qMin(oldSize, newSize);
@@ -326,18 +286,16 @@ void CQuilloryEdit::setText(const QString &text)
         else
             c.insertText(part);
         m_settingText = false;
-        m_text = target;
-        ++m_revision;
+        m_text.reset(target);
         updateRows(old, prefix, oldSize - suffix, newSize - suffix);
-        if (m_text.size() != document()->characterCount() - 1 + document()->blockCount() - 1) {
+        if (m_text.text().size() != document()->characterCount() - 1 + document()->blockCount() - 1) {
             rebuildMirror();
             recountRows();
         }
     }
 
     // A new text is shown from its top, as after loading.
-    m_spare = QString();
-    m_beforeFresh = false;
+    m_doc.textChanges().forgetSelection();
     QTextCursor top(document());
     setTextCursor(top);
     verticalScrollBar()->setValue(0);
@@ -356,7 +314,7 @@ void CQuilloryEdit::setCaret(qint32 position)
     c.setPosition(widgetPosition(position));
     setTextCursor(c);
     ensureCursorVisible();
-    m_beforeFresh = false;
+    m_doc.textChanges().forgetSelection();
 }
 
 void CQuilloryEdit::giveFocus()
@@ -366,31 +324,12 @@ void CQuilloryEdit::giveFocus()
 
 qint32 CQuilloryEdit::textPosition(int widgetPos) const
 {
-    const QTextDocument *d = document();
-    const int at = qBound(0, widgetPos, d->characterCount() - 1);
-    // Each paragraph break before the position is one unit in the widget
-    // and two (CR LF) in the text.
-    return at + d->findBlock(at).blockNumber();
+    return m_text.textPosition(widgetPos);
 }
 
 int CQuilloryEdit::widgetPosition(qint32 textPos) const
 {
-    const QTextDocument *d = document();
-    if (textPos <= 0)
-        return 0;
-    // The last block whose first character lies at or before textPos.
-    int lo = 0;
-    int hi = d->blockCount() - 1;
-    while (lo < hi) {
-        const int mid = lo + (hi - lo + 1) / 2;
-        if (d->findBlockByNumber(mid).position() + mid <= textPos)
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    const QTextBlock block = d->findBlockByNumber(lo);
-    const int offset = qMin(textPos - (block.position() + lo), block.length() - 1);
-    return block.position() + offset;
+    return int(m_text.widgetPosition(textPos));
 }
 
 QString CQuilloryEdit::widgetText(int from, int to) const
@@ -408,8 +347,7 @@ QString CQuilloryEdit::widgetText(int from, int to) const
 
 void CQuilloryEdit::rebuildMirror()
 {
-    m_text = widgetText(0, document()->characterCount() - 1);
-    ++m_revision;
+    m_text.reset(widgetText(0, document()->characterCount() - 1));
 }
 
 void CQuilloryEdit::onContentsChange(int from, int removed, int added)
@@ -421,102 +359,68 @@ void CQuilloryEdit::onContentsChange(int from, int removed, int added)
     from = qBound(0, from, docEnd);
     m_laidOutBlocks = qMin(m_laidOutBlocks, d->findBlock(from).blockNumber());
 
-    // The part of the old text that went, walked in the widget's units
-    // (a CR LF is one), and the part of the widget's text that came.
-    const qsizetype size = m_text.size();
-    const QChar *o = m_text.constData();
-    const qsizetype start = qMin<qsizetype>(textPosition(from), size);
-    qsizetype oldEnd = start;
-    for (int units = removed; units > 0 && oldEnd < size; --units)
-        oldEnd += (o[oldEnd] == Cr && oldEnd + 1 < size && o[oldEnd + 1] == Lf) ? 2 : 1;
-    const QString inserted = widgetText(from, qBound(from, from + added, docEnd));
-
     // Input-method composition and format changes are reported as changes
     // of text that stays the same: no change of the user's text.
-    if (QStringView(m_text).sliced(start, oldEnd - start) == QStringView(inserted))
+    CrLfText::Change change = m_text.apply(from, removed, widgetText(from, qBound(from, from + added, docEnd)));
+    if (!change.changed)
         return;
 
-    QString oldText = m_text;
-    {
-        // The new text goes into the buffer the text before the last change
-        // left behind: written memory, no fresh pages to fault in.
-        QString next = std::move(m_spare);
-        next.resize(0);
-        const qsizetype needed = size - (oldEnd - start) + inserted.size();
-        if (next.capacity() < needed)
-            next.reserve(needed + needed / 8 + 256); // room to grow while typing
-        next.append(QStringView(oldText).first(start));
-        next.append(inserted);
-        next.append(QStringView(oldText).sliced(oldEnd));
-        m_text.swap(next);
-    }
-    ++m_revision;
-
-    if (m_text.size() == docEnd + d->blockCount() - 1) {
-        updateRows(oldText, start, oldEnd, start + inserted.size());
+    if (m_text.text().size() == docEnd + d->blockCount() - 1) {
+        updateRows(change.before, change.start, change.oldEnd, change.newEnd);
     } else {
         // The document said less than it changed: read all of it.
         rebuildMirror();
         recountRows();
     }
-    handleEditorChange(oldText, qint32(start));
-    if (oldText.isDetached())
-        m_spare = std::move(oldText);
+    reportChange(change.before, qint32(change.start));
+    m_text.recycle(std::move(change.before));
 }
 
 // --- Change tracking ---------------------------------------------------------
 
-void CQuilloryEdit::takeBeforeState()
+EditorState CQuilloryEdit::currentState() const
 {
     const QTextCursor c = textCursor();
-    EditorState &before = m_doc.beforeState();
-    before.selectionStart = textPosition(c.selectionStart());
-    before.selectionEnd = textPosition(c.selectionEnd());
-    before.text = m_text;
-    before.length = qint32(m_text.size());
-    rowAndColumnAt(c.selectionStart(), m_cursorRow, m_cursorColumn);
-    m_doc.setReplaceFlag(0);
-    m_beforeFresh = true;
+    return EditorState{textPosition(c.selectionStart()), textPosition(c.selectionEnd()),
+                       qint32(m_text.text().size()), m_text.text()};
 }
 
-void CQuilloryEdit::handleEditorChange(const QString &oldText, qint32 changeStart)
+void CQuilloryEdit::takeBeforeState()
 {
-    EditorState &before = m_doc.beforeState();
-    // A change that came by a way without a snapshot (the program's text was
-    // set since, or the caret moved by mouse): its own start is the caret.
-    if (!m_beforeFresh)
-        before.selectionStart = before.selectionEnd = changeStart;
-    before.text = oldText;
-    before.length = qint32(oldText.size());
-
-    m_doc.setModified(true);
+    TextChangeRecorder &changes = m_doc.textChanges();
+    // Another edit ends a composition that is still held.
+    if (changes.holding())
+        releaseComposition();
     const QTextCursor c = textCursor();
-    EditorState &after = m_doc.afterState();
-    after.selectionStart = textPosition(c.selectionStart());
-    after.selectionEnd = textPosition(c.selectionEnd());
-    after.text = m_text;
-    after.length = qint32(m_text.size());
-    m_doc.undoRedo().recordChange(m_doc.replaceFlag(), before, after);
-    // recordChange made the before-state a copy of the after-state.
-    m_beforeFresh = true;
+    changes.takeBeforeState(m_text.text(), textPosition(c.selectionStart()), textPosition(c.selectionEnd()));
+    rowAndColumnAt(c.selectionStart(), m_cursorRow, m_cursorColumn);
+}
 
-    if (labelMode()) {
-        // Only a change that starts on the label line, or at the line break
-        // that ends it, can change the label.
-        const qsizetype labelEnd = oldText.indexOf(QChar(Cr));
-        if (changeStart <= (labelEnd < 0 ? oldText.size() : labelEnd)) {
-            const QString label = labelFromBody(m_text);
-            if (label != labelFromBody(oldText))
-                m_doc.setCurrentLabel(label);
-        }
-    }
+void CQuilloryEdit::reportChange(const QString &oldText, qint32 changeStart)
+{
+    m_doc.textChanges().changed(oldText, changeStart, currentState());
     m_changePending = true;
     commandStateMayHaveChanged();
 }
 
-bool CQuilloryEdit::labelMode() const
+void CQuilloryEdit::releaseComposition()
 {
-    return m_doc.displayMode() != DisplayMode::SinglePage && m_doc.settings().Display_Lable != 0;
+    m_doc.textChanges().release(currentState());
+    commandStateMayHaveChanged();
+}
+
+void CQuilloryEdit::settleComposition(qint32 composedAt)
+{
+    TextChangeRecorder &changes = m_doc.textChanges();
+    if (!changes.holding() || !textCursor().block().layout()->preeditAreaText().isEmpty())
+        return;
+    // The deletion stands, as a change that ends where the composition was.
+    EditorState after = currentState();
+    after.selectionStart = after.selectionEnd = composedAt;
+    changes.release(after);
+    if (after.selectionStart != currentState().selectionStart)
+        changes.forgetSelection();
+    commandStateMayHaveChanged();
 }
 
 void CQuilloryEdit::cutToClipboard()
@@ -529,14 +433,14 @@ void CQuilloryEdit::pasteFromClipboard()
 {
     takeBeforeState();
     paste();
-    // The label is the text's label line, wherever the paste went.
-    if (labelMode())
-        m_doc.setCurrentLabel(labelFromBody(m_text));
+    m_doc.textChanges().pasted(m_text.text());
 }
 
 void CQuilloryEdit::undoOrRedo(bool redo)
 {
-    const QString oldText = m_text;
+    if (m_doc.textChanges().holding())
+        releaseComposition();
+    const QString oldText = m_text.text();
     const int scroll = verticalScrollBar()->value();
     CUndoRedo &history = m_doc.undoRedo();
     if (!(redo ? history.redoText(*this) : history.undoText(*this)))
@@ -545,15 +449,7 @@ void CQuilloryEdit::undoOrRedo(bool redo)
     verticalScrollBar()->setValue(scroll);
     ensureCursorVisible();
 
-    if (m_text != oldText) {
-        // The text now differs from what was saved as much as after typing.
-        m_doc.setModified(true);
-        if (labelMode()) {
-            const QString label = labelFromBody(m_text);
-            if (label != labelFromBody(oldText))
-                m_doc.setCurrentLabel(label);
-        }
-    }
+    m_doc.textChanges().replayed(oldText, m_text.text());
     rowAndColumnAt(textCursor().selectionStart(), m_cursorRow, m_cursorColumn);
     showCursorPosition();
     commandStateMayHaveChanged();
@@ -658,8 +554,11 @@ void CQuilloryEdit::mousePressEvent(QMouseEvent *e)
                        m_cursorColumn);
         showCursorPosition();
     }
-    m_beforeFresh = false;
+    // A click ends a composition; the input method may drop it silently.
+    const qint32 composedAt = textPosition(textCursor().position());
+    m_doc.textChanges().forgetSelection();
     QPlainTextEdit::mousePressEvent(e);
+    settleComposition(composedAt);
 }
 
 void CQuilloryEdit::mouseReleaseEvent(QMouseEvent *e)
@@ -694,7 +593,7 @@ void CQuilloryEdit::showContextMenu(const QPoint &globalPos)
     actions.at(0)->setEnabled(selection && !isReadOnly());
     actions.at(1)->setEnabled(selection);
     actions.at(2)->setEnabled(!isReadOnly() && canPaste());
-    actions.at(4)->setEnabled(!m_text.isEmpty());
+    actions.at(4)->setEnabled(!m_text.text().isEmpty());
     m_contextMenu->exec(globalPos);
 }
 
@@ -705,11 +604,48 @@ void CQuilloryEdit::focusInEvent(QFocusEvent *e)
     emit commandStateChanged();
 }
 
+void CQuilloryEdit::focusOutEvent(QFocusEvent *e)
+{
+    const qint32 composedAt = textPosition(textCursor().position());
+    QPlainTextEdit::focusOutEvent(e);
+    settleComposition(composedAt);
+}
+
 void CQuilloryEdit::inputMethodEvent(QInputMethodEvent *e)
 {
-    // A commit is typing; starting a composition over a selection deletes it.
-    takeBeforeState();
+    TextChangeRecorder &changes = m_doc.textChanges();
+    if (!changes.holding()) {
+        // A commit is typing.
+        takeBeforeState();
+        // A composition that starts over a selection deletes the selection
+        // at once. Held until the composition ends, the deletion and the
+        // commit are one change, and a cancelled one can be taken back.
+        if (!isReadOnly() && textCursor().hasSelection() && !e->preeditString().isEmpty()
+            && e->commitString().isEmpty() && e->replacementLength() == 0)
+            changes.hold();
+    }
     QPlainTextEdit::inputMethodEvent(e);
+    if (!changes.holding() || (!e->preeditString().isEmpty() && e->commitString().isEmpty()))
+        return;
+
+    // The composition ended. Without a commit the selection comes back.
+    if (const EditorState *base = changes.heldBase(); base && e->commitString().isEmpty()) {
+        const QString &now = m_text.text();
+        const QStringView was(base->text);
+        const qsizetype start = base->selectionStart;
+        const qsizetype end = base->selectionEnd;
+        if (end > start && now.size() == was.size() - (end - start)
+            && QStringView(now).first(start) == was.first(start)
+            && QStringView(now).sliced(start) == was.sliced(end)) {
+            QTextCursor c(document());
+            c.setPosition(widgetPosition(qint32(start)));
+            c.insertText(was.sliced(start, end - start).toString());
+            c.setPosition(widgetPosition(qint32(start)));
+            c.setPosition(widgetPosition(qint32(end)), QTextCursor::KeepAnchor);
+            setTextCursor(c);
+        }
+    }
+    releaseComposition();
 }
 
 void CQuilloryEdit::dropEvent(QDropEvent *e)
@@ -760,14 +696,14 @@ void CQuilloryEdit::refreshStatusMetrics()
         break;
     }
 
-    if (m_labelEndRevision != m_revision) {
-        m_labelEnd = m_text.indexOf(QChar(Cr));
-        m_labelEndRevision = m_revision;
+    if (m_labelEndRevision != m_text.revision()) {
+        m_labelEnd = m_text.text().indexOf(QChar(Cr));
+        m_labelEndRevision = m_text.revision();
     }
     // Line breaks do not count, nor does the label line while it is shown.
     const qint64 breaks = 2 * qint64(document()->blockCount() - 1);
     const qint64 label = (m_doc.settings().Display_Lable != 0 && m_labelEnd > 0) ? m_labelEnd : 0;
-    texts[1] = msg(Msg::PaneCharacters).arg(m_text.size() - breaks - label);
+    texts[1] = msg(Msg::PaneCharacters).arg(m_text.text().size() - breaks - label);
     texts[2] = msg(Msg::PaneSheets).arg(ceilDiv(m_rows20, 20));
     const qint64 pages = (m_charsPerLine < 1 || m_linesPerPage < 1) ? 0 : ceilDiv(m_rowsUser, m_linesPerPage);
     texts[3] = msg(Msg::PanePages).arg(m_charsPerLine).arg(m_linesPerPage).arg(pages);
@@ -827,8 +763,8 @@ void CQuilloryEdit::layOutBlocksBefore(int blockNumber)
 
 void CQuilloryEdit::recountRows()
 {
-    m_rows20 = StatusMetrics::countRows(m_text, 20);
-    m_rowsUser = m_charsPerLine >= 1 ? StatusMetrics::countRows(m_text, m_charsPerLine) : 0;
+    m_rows20 = StatusMetrics::countRows(m_text.text(), 20);
+    m_rowsUser = m_charsPerLine >= 1 ? StatusMetrics::countRows(m_text.text(), m_charsPerLine) : 0;
 }
 
 void CQuilloryEdit::updateRows(const QString &oldText, qsizetype start, qsizetype oldEnd,
@@ -842,7 +778,7 @@ void CQuilloryEdit::updateRows(const QString &oldText, qsizetype start, qsizetyp
     const qsizetype oldRegionEnd = lf < 0 ? oldText.size() : lf + 1;
     const qsizetype newRegionEnd = newEnd + (oldRegionEnd - oldEnd);
     const QStringView was = QStringView(oldText).sliced(lineStart, oldRegionEnd - lineStart);
-    const QStringView is = QStringView(m_text).sliced(lineStart, newRegionEnd - lineStart);
+    const QStringView is = QStringView(m_text.text()).sliced(lineStart, newRegionEnd - lineStart);
     m_rows20 += StatusMetrics::countRows(is, 20) - StatusMetrics::countRows(was, 20);
     if (m_charsPerLine >= 1)
         m_rowsUser += StatusMetrics::countRows(is, m_charsPerLine) - StatusMetrics::countRows(was, m_charsPerLine);
@@ -859,58 +795,37 @@ void CQuilloryEdit::selectTextRange(qint32 start, qint32 end)
     ensureCursorVisible();
 }
 
-bool CQuilloryEdit::findText(const QString &whatTyped, bool matchCase, bool down)
+bool CQuilloryEdit::findText(const QString &what, bool matchCase, bool down)
 {
-    // A line break pasted into the dialog's field is the text's CR LF.
-    const QString what = withCrLf(whatTyped);
-    if (what.isEmpty())
+    if (CrLfText::withCrLf(what).isEmpty())
         return false;
-    m_findWhat = what;
-    m_findMatchCase = matchCase;
-    m_findDown = down;
-
-    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const QTextCursor c = textCursor();
-    const qint32 start = textPosition(c.selectionStart());
-    const qint32 end = textPosition(c.selectionEnd());
-    qsizetype at = -1;
-    if (down) {
-        at = m_text.indexOf(what, end, cs);
-        if (at < 0)
-            at = m_text.indexOf(what, 0, cs);
-    } else {
-        if (start > 0)
-            at = m_text.lastIndexOf(what, start - 1, cs);
-        if (at < 0)
-            at = m_text.lastIndexOf(what, -1, cs);
-    }
-    if (at < 0) {
+    const TextSearch::Match found = m_search.find(m_text.text(), textPosition(c.selectionStart()),
+                                                  textPosition(c.selectionEnd()), what, matchCase, down);
+    if (!found.found()) {
         QApplication::beep();
         return false;
     }
-    selectTextRange(qint32(at), qint32(at + what.size()));
+    selectTextRange(qint32(found.start), qint32(found.end));
     return true;
 }
 
 void CQuilloryEdit::findNext()
 {
-    if (m_findWhat.isEmpty())
+    if (m_search.what().isEmpty())
         openFindDialog(false);
     else
-        findText(m_findWhat, m_findMatchCase, m_findDown);
+        findText(m_search.what(), m_search.matchCase(), m_search.down());
 }
 
-bool CQuilloryEdit::replaceSelection(const QString &whatTyped, const QString &withTyped, bool matchCase)
+bool CQuilloryEdit::replaceSelection(const QString &what, const QString &withTyped, bool matchCase)
 {
-    const QString what = withCrLf(whatTyped);
-    const QString with = withCrLf(withTyped);
-    if (what.isEmpty())
+    if (CrLfText::withCrLf(what).isEmpty())
         return false;
-    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
     QTextCursor c = textCursor();
-    const qint32 start = textPosition(c.selectionStart());
-    const qint32 end = textPosition(c.selectionEnd());
-    if (QStringView(m_text).sliced(start, end - start).compare(what, cs) == 0) {
+    if (TextSearch::selectionIs(m_text.text(), textPosition(c.selectionStart()),
+                                textPosition(c.selectionEnd()), what, matchCase)) {
+        const QString with = CrLfText::withCrLf(withTyped);
         takeBeforeState();
         m_doc.setReplaceFlag(1);
         if (with.isEmpty())
@@ -922,23 +837,12 @@ bool CQuilloryEdit::replaceSelection(const QString &whatTyped, const QString &wi
     return findText(what, matchCase, true);
 }
 
-int CQuilloryEdit::replaceAll(const QString &whatTyped, const QString &withTyped, bool matchCase)
+int CQuilloryEdit::replaceAll(const QString &what, const QString &with, bool matchCase)
 {
-    // Line breaks as the text has them, so that they are found and the
-    // caret lands after the last replacement.
-    const QString what = withCrLf(whatTyped);
-    const QString with = withCrLf(withTyped);
-    if (what.isEmpty())
-        return 0;
-    m_findWhat = what;
-    m_findMatchCase = matchCase;
-    m_findDown = true;
-    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    QList<qsizetype> found;
-    for (qsizetype at = m_text.indexOf(what, 0, cs); at >= 0; at = m_text.indexOf(what, at + what.size(), cs))
-        found.append(at);
-    if (found.isEmpty()) {
-        QApplication::beep();
+    const TextSearch::Replacement r = m_search.replaceAll(m_text.text(), what, with, matchCase);
+    if (r.starts.isEmpty()) {
+        if (r.whatSize > 0)
+            QApplication::beep();
         return 0;
     }
 
@@ -947,19 +851,18 @@ int CQuilloryEdit::replaceAll(const QString &whatTyped, const QString &withTyped
     m_doc.setReplaceFlag(1);
     QTextCursor c(document());
     c.beginEditBlock();
-    for (qsizetype i = found.size() - 1; i >= 0; --i) {
+    for (qsizetype i = r.starts.size() - 1; i >= 0; --i) {
         // From the last, so that the positions before stay where they were.
-        c.setPosition(widgetPosition(qint32(found.at(i))));
-        c.setPosition(widgetPosition(qint32(found.at(i) + what.size())), QTextCursor::KeepAnchor);
-        if (with.isEmpty())
+        c.setPosition(widgetPosition(qint32(r.starts.at(i))));
+        c.setPosition(widgetPosition(qint32(r.starts.at(i) + r.whatSize)), QTextCursor::KeepAnchor);
+        if (r.with.isEmpty())
             c.removeSelectedText();
         else
-            c.insertText(with);
+            c.insertText(r.with);
     }
     c.endEditBlock();
-    const qsizetype grow = with.size() - what.size();
-    setCaret(qint32(found.constLast() + (found.size() - 1) * grow + with.size()));
-    return int(found.size());
+    setCaret(qint32(r.caret));
+    return int(r.starts.size());
 }
 
 void CQuilloryEdit::openFindDialog(bool replace)
@@ -986,13 +889,13 @@ void CQuilloryEdit::openFindDialog(bool replace)
     const QTextCursor c = textCursor();
     const qint32 start = textPosition(c.selectionStart());
     const qint32 end = textPosition(c.selectionEnd());
-    const QStringView selected = QStringView(m_text).sliced(start, end - start);
+    const QStringView selected = QStringView(m_text.text()).sliced(start, end - start);
     if (!selected.isEmpty() && !selected.contains(QChar(Cr)))
         dialog->setFindWhat(selected.toString());
     else
-        dialog->setFindWhat(m_findWhat);
-    dialog->setMatchCase(m_findMatchCase);
-    dialog->setSearchDown(m_findDown);
+        dialog->setFindWhat(m_search.what());
+    dialog->setMatchCase(m_search.matchCase());
+    dialog->setSearchDown(m_search.down());
     dialog->show();
     dialog->raise();
     dialog->activateWindow();

@@ -1,16 +1,20 @@
 #pragma once
+#include "editor/CrLfText.h"
+#include "editor/TextSearch.h"
 #include "platform/EditorPanePort.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>
 
 class CQuilloryDoc;
+struct EditorState;
 class FindReplaceDialog;
 class QMenu;
 class StatusPanes;
 
-// The editor pane: the current item's text. Every user change goes into the
-// document's text history; the program's own replacements never do.
+// The editor pane: the current item's text. Every user change is reported
+// to the document, which records it; the program's own replacements never
+// are.
 //
 // Inside the program the text has CR LF line breaks and every position
 // (selection, history records) counts a line break as two units; the widget
@@ -83,6 +87,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
     void inputMethodEvent(QInputMethodEvent *e) override;
     void dropEvent(QDropEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
@@ -94,9 +99,14 @@ private:
     void rebuildMirror();
     QString widgetText(int from, int to) const;
 
+    EditorState currentState() const;
     void takeBeforeState();
-    void handleEditorChange(const QString &oldText, qint32 changeStart);
-    bool labelMode() const;
+    void reportChange(const QString &oldText, qint32 changeStart);
+    // A composition over a selection ended: its held changes are one change.
+    void releaseComposition();
+    // The input method dropped the composition at `composedAt` without a
+    // word: what it deleted is a change of its own.
+    void settleComposition(qint32 composedAt);
 
     void cutToClipboard();
     void pasteFromClipboard();
@@ -117,15 +127,8 @@ private:
     StatusPanes *m_status = nullptr;
 
     // The text as the program sees it (CR LF), always equal to the widget's.
-    QString m_text;
-    // A buffer of the text's size that nobody holds any more, kept for the
-    // next change.
-    QString m_spare;
-    quint64 m_revision = 0;
+    CrLfText m_text;
     bool m_settingText = false;
-    // The before-state was taken for the change to come (else the change's
-    // own start stands in for the caret).
-    bool m_beforeFresh = false;
     // A change was tracked; the caret's row follows once the layout has it.
     bool m_changePending = false;
 
@@ -151,9 +154,7 @@ private:
     QString m_paneTexts[4];
     QString m_lastCursorPane;
 
-    QString m_findWhat;
-    bool m_findMatchCase = false;
-    bool m_findDown = true;
+    TextSearch m_search;
     QPointer<FindReplaceDialog> m_findDialog;
     QPointer<FindReplaceDialog> m_replaceDialog;
     QMenu *m_contextMenu = nullptr;

@@ -3,6 +3,7 @@
 #include "io/NativeFile.h"
 #include "model/CTreeList.h"
 #include "model/CUndoRedo.h"
+#include "model/TextChangeRecorder.h"
 #include "settings/QuillorySettings.h"
 
 #include <QString>
@@ -152,6 +153,8 @@ public:
     EditorState &afterState() { return m_afterState; }
     qint32 replaceFlag() const { return m_replaceFlag; }
     void setReplaceFlag(qint32 flag) { m_replaceFlag = flag; }
+    // Where the editor pane reports the user's changes of its text.
+    TextChangeRecorder &textChanges() { return m_textChanges; }
 
     // User_Path + separator + "Data": where new documents are named.
     QString dataFolder() const;
@@ -192,4 +195,5 @@ private:
     EditorState m_beforeState;
     EditorState m_afterState;
     qint32 m_replaceFlag = 0;
+    TextChangeRecorder m_textChanges{*this};
 };

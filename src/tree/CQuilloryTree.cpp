@@ -5,6 +5,9 @@
 #include "tree/OutlineTreeModel.h"
 
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QPalette>
 
 namespace {
@@ -48,6 +51,9 @@ CQuilloryTree::CQuilloryTree(CQuilloryDoc &doc, QWidget *parent)
     setIconSize(QSize(16, 16));
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Plain);
+    // A composition the pane would never show survives a click on another
+    // item and then swallows keys; only a label edit takes one.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
 
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { onCurrentChanged(current); });
@@ -395,6 +401,47 @@ void CQuilloryTree::showEvent(QShowEvent *event)
     // A document given its content before the pane existed is shown now.
     if (m_model->rowCount() == 0 && !m_doc.store().items().empty())
         rebuild();
+}
+
+bool CQuilloryTree::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    const bool editing = QTreeView::edit(index, trigger, event);
+    acceptInputMethod(state() == EditingState);
+    return editing;
+}
+
+void CQuilloryTree::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTreeView::closeEditor(editor, hint);
+    acceptInputMethod(state() == EditingState);
+}
+
+void CQuilloryTree::inputMethodEvent(QInputMethodEvent *event)
+{
+    // Outside a label edit a commit would search the rows and move the
+    // selection by text nobody saw being typed.
+    if (state() != EditingState) {
+        event->ignore();
+        return;
+    }
+    QTreeView::inputMethodEvent(event);
+}
+
+QVariant CQuilloryTree::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImEnabled)
+        return state() == EditingState;
+    return QTreeView::inputMethodQuery(query);
+}
+
+void CQuilloryTree::acceptInputMethod(bool accept)
+{
+    if (testAttribute(Qt::WA_InputMethodEnabled) == accept)
+        return;
+    setAttribute(Qt::WA_InputMethodEnabled, accept);
+    // A composition the pane still has is dropped with the permission.
+    if (!accept && hasFocus())
+        QGuiApplication::inputMethod()->reset();
 }
 
 QItemSelectionModel::SelectionFlags CQuilloryTree::selectionCommand(const QModelIndex &index,

@@ -52,6 +52,8 @@ public:
     // typed: a save or a close must not pass it by.
     void commitLabelEdit();
     OutlineTreeModel *outlineModel() const { return m_model; }
+    // Opening the label editor of a row, as QAbstractItemView offers it.
+    using QTreeView::edit;
 
 signals:
     // Selection, outline or history changed: command enabling may differ.
@@ -60,6 +62,12 @@ signals:
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // The pane shows no typed text of its own: it takes input-method input
+    // only while a label is being edited in place.
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                          const QEvent *event = nullptr) const override;
 
@@ -73,6 +81,7 @@ private:
     void runEdit(std::optional<qint32> result);
     void deleteSelected(qint32 selected);
     void replayHistory(bool undo);
+    void acceptInputMethod(bool accept);
 
     CQuilloryDoc &m_doc;
     OutlineTreeModel *m_model = nullptr;
