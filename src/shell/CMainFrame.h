@@ -14,6 +14,7 @@
 #include <span>
 
 class CQuilloryDoc;
+struct CommandState;
 class CQuilloryEdit;
 class CQuilloryTree;
 class QAction;
@@ -130,6 +131,11 @@ private:
     void loadToolbarChoices();
     bool runFrameCommand(int id);
     bool isFrameCommand(int id) const;
+    // What enabling and check marks depend on, from the document, the panes,
+    // the recent files, the look and the bars now shown.
+    CommandState commandState() const;
+    bool isCommandEnabled(int id, const CommandState &state) const;
+    void refreshCheckMarks(const CommandState &state);
     void toggleToolbar(int toolbarId);
     void changeView();
     void switchPane();
