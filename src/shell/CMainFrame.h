@@ -14,9 +14,9 @@
 #include <span>
 
 class CQuilloryDoc;
-struct CommandState;
 class CQuilloryEdit;
 class CQuilloryTree;
+struct CommandState;
 class QAction;
 class QActionGroup;
 class QCloseEvent;
@@ -51,12 +51,12 @@ public:
 
     // Commands the application handles (file commands, exit, about, recent
     // files, and the later tools). `enabled` empty means always enabled,
-    // within the display-mode rules the frame applies to save, save as,
-    // text save and view change.
+    // within the enabling rules of the command (model/CommandState.h).
     void registerCommand(int id, std::function<void()> run, std::function<bool()> enabled = {});
     QAction *action(int id) const; // nullptr for unknown ids
-    // Enabling and check marks of every command, from the panes, the
-    // registered predicates and the document's display mode.
+    // Enabling and check marks of every command: the rules of
+    // model/CommandState.h over the document, the panes and the frame, and
+    // the registered predicates.
     void refreshCommandStates();
     bool isCommandEnabled(int id) const;
     // Runs `id` as its menu item would; a disabled command does nothing.
