@@ -7,6 +7,7 @@
 #include "editor/StatusMetrics.h"
 #include "editor/StatusPanes.h"
 #include "model/CQuilloryDoc.h"
+#include "model/CommandState.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -155,33 +156,21 @@ bool CQuilloryEdit::handlesCommand(int id)
     }
 }
 
+void CQuilloryEdit::addCommandState(CommandState &state) const
+{
+    state.editorHasSelection = textCursor().hasSelection();
+    state.editorReadOnly = isReadOnly();
+    state.editorTextEmpty = m_text.text().isEmpty();
+    state.clipboardHasText = canPaste();
+}
+
 bool CQuilloryEdit::isCommandEnabled(int id) const
 {
-    // The editor's commands belong to the editor while it is the active view.
-    if (!handlesCommand(id) || !m_doc.editorActive())
+    if (!handlesCommand(id))
         return false;
-    const bool selection = textCursor().hasSelection();
-    switch (id) {
-    case Cmd::EditUndo:
-        return !m_doc.undoRedo().undoList().isEmpty();
-    case Cmd::EditRedo:
-        return !m_doc.undoRedo().redoList().isEmpty();
-    case Cmd::EditCut:
-        return selection && !isReadOnly();
-    case Cmd::EditCopy:
-        return selection;
-    case Cmd::EditPaste:
-        return !isReadOnly() && canPaste();
-    case Cmd::EditSelectAll:
-    case Cmd::EditFind:
-    case Cmd::EditRepeat:
-    case Cmd::EditReplace:
-        return !m_text.text().isEmpty();
-    case Cmd::FilePrint:
-        return true;
-    default:
-        return false;
-    }
+    CommandState state = commandStateOf(m_doc);
+    addCommandState(state);
+    return commandStatus(id, state).enabled;
 }
 
 void CQuilloryEdit::commandStateMayHaveChanged()
@@ -588,12 +577,15 @@ void CQuilloryEdit::showContextMenu(const QPoint &globalPos)
         m_contextMenu->addAction(msg(Msg::EditMenuSelectAll), this, &QPlainTextEdit::selectAll)
             ->setObjectName(u"selectAll"_s);
     }
+    // The menu is the editor's own, whichever pane the frame thinks active.
+    CommandState state = commandStateOf(m_doc);
+    state.activePane = CommandState::Pane::Editor;
+    addCommandState(state);
     const QList<QAction *> actions = m_contextMenu->actions();
-    const bool selection = textCursor().hasSelection();
-    actions.at(0)->setEnabled(selection && !isReadOnly());
-    actions.at(1)->setEnabled(selection);
-    actions.at(2)->setEnabled(!isReadOnly() && canPaste());
-    actions.at(4)->setEnabled(!m_text.text().isEmpty());
+    actions.at(0)->setEnabled(commandStatus(Cmd::EditCut, state).enabled);
+    actions.at(1)->setEnabled(commandStatus(Cmd::EditCopy, state).enabled);
+    actions.at(2)->setEnabled(commandStatus(Cmd::EditPaste, state).enabled);
+    actions.at(4)->setEnabled(commandStatus(Cmd::EditSelectAll, state).enabled);
     m_contextMenu->exec(globalPos);
 }
 

@@ -8,6 +8,7 @@
 
 class CQuilloryDoc;
 struct EditorState;
+struct CommandState;
 class FindReplaceDialog;
 class QMenu;
 class StatusPanes;
@@ -36,6 +37,9 @@ public:
     static bool handlesCommand(int id);
     bool isCommandEnabled(int id) const;
     bool runCommand(int id);
+    // The pane's part of what enabling depends on: selection, read-only,
+    // an empty text, something to paste.
+    void addCommandState(CommandState &state) const;
 
     // EditorPanePort
     QString text() const override;

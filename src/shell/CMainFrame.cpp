@@ -4,6 +4,7 @@
 #include "Messages.h"
 #include "editor/CQuilloryEdit.h"
 #include "model/CQuilloryDoc.h"
+#include "model/CommandState.h"
 #include "settings/SettingsBackend.h"
 #include "settings/SettingsRegistry.h"
 #include "shell/CommandIcons.h"
@@ -321,29 +322,40 @@ bool CMainFrame::isFrameCommand(int id) const
         || id == Cmd::LabelMode || id == Cmd::ViewChange || id == Cmd::NextPane || id == Cmd::PrevPane;
 }
 
+CommandState CMainFrame::commandState() const
+{
+    CommandState state = commandStateOf(m_doc);
+    if (m_tree)
+        m_tree->addCommandState(state);
+    if (m_editor)
+        m_editor->addCommandState(state);
+    state.recentFileCount = int(m_recentFiles.size());
+    state.applicationLook = m_frameSettings.ApplicationLook;
+    for (auto it = m_toolbars.cbegin(); it != m_toolbars.cend(); ++it) {
+        if (!it.value()->isHidden())
+            state.shownBars.append(it.key());
+    }
+    if (!statusBar()->isHidden())
+        state.shownBars.append(Cmd::StatusBarToggle);
+    return state;
+}
+
 bool CMainFrame::isCommandEnabled(int id) const
 {
-    const int mode = m_doc.displayMode();
-    switch (id) {
-    case Cmd::FileSave:
-    case Cmd::FileSaveAs:
-    case Cmd::ViewChange:
-        if (mode == DisplayMode::SinglePage)
-            return false;
-        break;
-    case Cmd::TextSave:
-        if (mode != DisplayMode::SinglePage)
-            return false;
-        break;
-    default:
-        break;
-    }
+    return isCommandEnabled(id, commandState());
+}
+
+bool CMainFrame::isCommandEnabled(int id, const CommandState &state) const
+{
+    if (!commandStatus(id, state).enabled)
+        return false;
+    // Within the rules, a command is offered only when something runs it.
     if (id >= Cmd::RecentFile1 && id <= CommandTable::RecentFileLast)
-        return id - Cmd::RecentFile1 < m_recentFiles.size();
+        return true;
     if (CQuilloryTree::handlesCommand(id))
-        return m_tree && m_tree->isCommandEnabled(id);
+        return m_tree != nullptr;
     if (CQuilloryEdit::handlesCommand(id))
-        return m_editor && m_editor->isCommandEnabled(id);
+        return m_editor != nullptr;
     if (const auto it = m_registered.constFind(id); it != m_registered.cend())
         return !it->enabled || it->enabled();
     return isFrameCommand(id);
@@ -399,19 +411,19 @@ bool CMainFrame::runFrameCommand(int id)
 
 void CMainFrame::refreshCommandStates()
 {
+    const CommandState state = commandState();
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
-        it.value()->setEnabled(isCommandEnabled(it.key()));
+        it.value()->setEnabled(isCommandEnabled(it.key(), state));
+    refreshCheckMarks(state);
+}
 
-    for (auto it = m_toolbars.cbegin(); it != m_toolbars.cend(); ++it)
-        m_actions.value(it.key())->setChecked(!it.value()->isHidden());
-    m_actions.value(Cmd::StatusBarToggle)->setChecked(!statusBar()->isHidden());
-    m_actions.value(Cmd::LabelMode)->setChecked(m_doc.settings().Display_Lable != 0);
-
-    const int look = m_frameSettings.ApplicationLook;
-    if (QAction *current = m_actions.value(look))
-        current->setChecked(true);
-    else if (QAction *checked = m_looks->checkedAction())
-        checked->setChecked(false); // a stored look without a menu entry
+// Also clears the mark of a stored look without a menu entry.
+void CMainFrame::refreshCheckMarks(const CommandState &state)
+{
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+        if (it.value()->isCheckable())
+            it.value()->setChecked(commandStatus(it.key(), state).checked);
+    }
 }
 
 // The view change swaps the active pane and says so in the document, whose
@@ -455,6 +467,7 @@ QString CMainFrame::commandName(int id) const
 void CMainFrame::setRecentFiles(const QStringList &paths)
 {
     m_recentFiles = paths.mid(0, int(m_recentActions.size()));
+    const CommandState state = commandState();
     for (int i = 0; i < m_recentActions.size(); ++i) {
         QAction *action = m_recentActions.at(i);
         if (i < m_recentFiles.size()) {
@@ -469,7 +482,7 @@ void CMainFrame::setRecentFiles(const QStringList &paths)
         } else {
             action->setVisible(false);
         }
-        action->setEnabled(i < m_recentFiles.size());
+        action->setEnabled(isCommandEnabled(Cmd::RecentFile1 + i, state));
     }
 }
 
@@ -486,13 +499,9 @@ void CMainFrame::createToolbars()
         toolbar->setFloatable(true);
         addToolBar(Qt::TopToolBarArea, toolbar);
         m_toolbars.insert(layout.id, toolbar);
-        const int id = layout.id;
         // Hidden through the context menu, a floating toolbar's close box or
         // any other way: the View menu's check follows.
-        connect(toolbar, &QToolBar::visibilityChanged, this, [this, id](bool) {
-            if (QToolBar *bar = m_toolbars.value(id))
-                m_actions.value(id)->setChecked(!bar->isHidden());
-        });
+        connect(toolbar, &QToolBar::visibilityChanged, this, [this](bool) { refreshCheckMarks(commandState()); });
         fillToolbar(toolbar, toList(layout.buttons));
         m_toolbarButtons.insert(layout.id, toList(layout.buttons));
     }
@@ -686,10 +695,7 @@ void CMainFrame::applyLook(int id)
     fitStatusPanes();
     update();
     m_frameSettings.writeApplicationLook(m_settings);
-    if (QAction *current = m_actions.value(id))
-        current->setChecked(true);
-    else if (QAction *checked = m_looks->checkedAction())
-        checked->setChecked(false);
+    refreshCheckMarks(commandState());
     QApplication::restoreOverrideCursor();
 }
 

@@ -16,6 +16,7 @@
 class CQuilloryDoc;
 class CQuilloryEdit;
 class CQuilloryTree;
+struct CommandState;
 class QAction;
 class QActionGroup;
 class QCloseEvent;
@@ -50,12 +51,12 @@ public:
 
     // Commands the application handles (file commands, exit, about, recent
     // files, and the later tools). `enabled` empty means always enabled,
-    // within the display-mode rules the frame applies to save, save as,
-    // text save and view change.
+    // within the enabling rules of the command (model/CommandState.h).
     void registerCommand(int id, std::function<void()> run, std::function<bool()> enabled = {});
     QAction *action(int id) const; // nullptr for unknown ids
-    // Enabling and check marks of every command, from the panes, the
-    // registered predicates and the document's display mode.
+    // Enabling and check marks of every command: the rules of
+    // model/CommandState.h over the document, the panes and the frame, and
+    // the registered predicates.
     void refreshCommandStates();
     bool isCommandEnabled(int id) const;
     // Runs `id` as its menu item would; a disabled command does nothing.
@@ -130,6 +131,11 @@ private:
     void loadToolbarChoices();
     bool runFrameCommand(int id);
     bool isFrameCommand(int id) const;
+    // What enabling and check marks depend on, from the document, the panes,
+    // the recent files, the look and the bars now shown.
+    CommandState commandState() const;
+    bool isCommandEnabled(int id, const CommandState &state) const;
+    void refreshCheckMarks(const CommandState &state);
     void toggleToolbar(int toolbarId);
     void changeView();
     void switchPane();

@@ -2,6 +2,7 @@
 
 #include "CommandIds.h"
 #include "model/CQuilloryDoc.h"
+#include "model/CommandState.h"
 #include "tree/OutlineTreeModel.h"
 
 #include <QFocusEvent>
@@ -126,26 +127,24 @@ bool CQuilloryTree::handlesCommand(int id)
     }
 }
 
+void CQuilloryTree::addCommandState(CommandState &state) const
+{
+    const QModelIndex current = selectionModel()->currentIndex();
+    if (!m_doc.store().contains(m_model->numberAt(current)))
+        state.treeSelection = CommandState::TreeSelection::None;
+    else if (m_model->hasChildren(current))
+        state.treeSelection = CommandState::TreeSelection::Branch;
+    else
+        state.treeSelection = CommandState::TreeSelection::Leaf;
+}
+
 bool CQuilloryTree::isCommandEnabled(int id) const
 {
     if (!handlesCommand(id))
         return false;
-    // Tree commands belong to the tree while it is the active pane, and
-    // only to an outline.
-    if (m_doc.editorActive() || m_doc.displayMode() == DisplayMode::SinglePage)
-        return false;
-    switch (id) {
-    case Cmd::TreeUndo:
-        return !m_doc.store().undoSteps().isEmpty();
-    case Cmd::TreeRedo:
-        return !m_doc.store().redoSteps().isEmpty();
-    case Cmd::TreeExpand:
-    case Cmd::TreeCollapse:
-        return true;
-    default:
-        // An edit needs an item to work on.
-        return m_doc.store().contains(selectedNumber());
-    }
+    CommandState state = commandStateOf(m_doc);
+    addCommandState(state);
+    return commandStatus(id, state).enabled;
 }
 
 bool CQuilloryTree::runCommand(int id)

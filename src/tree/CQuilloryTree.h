@@ -7,6 +7,7 @@
 
 class CQuilloryDoc;
 class OutlineTreeModel;
+struct CommandState;
 
 // The tree pane: the outline's labels nested by level. It reads the store
 // through its own item model and runs the structural commands on it.
@@ -32,6 +33,8 @@ public:
     static bool handlesCommand(int id);
     bool isCommandEnabled(int id) const;
     bool runCommand(int id);
+    // The pane's part of what enabling depends on: the selected item.
+    void addCommandState(CommandState &state) const;
 
     // TreePanePort
     void deleteAllItems() override;
