@@ -222,14 +222,13 @@ double toolProcess(const QString &path, qint64 items)
 // then count characters, sheets and pages of the texts without label lines.
 double toolWorkInProcess(const QString &path, qint64 items)
 {
-    CountingPrompter prompter;
-    auto store = std::make_unique<CTreeList>(&prompter);
+    auto store = std::make_unique<CTreeList>();
     malloc_trim(0);
     QElapsedTimer t;
     t.start();
     NativeHeader header;
-    const CStringCode code(&prompter);
-    if (!OutlineFileIo::read(FileType::Native, path, 0, *store, header, code, &prompter).ok)
+    const CStringCode code;
+    if (!OutlineFileIo::read(FileType::Native, path, 0, *store, header, code).ok)
         return -1;
     QString joined;
     qint64 characters = 0;
@@ -274,7 +273,7 @@ int main(int argc, char **argv)
     {
         CTreeList store;
         OutlineGenerator::fill(store, count);
-        if (!NativeFile::write(path, store, NativeHeader(), 0, nullptr)) {
+        if (!NativeFile::write(path, store, NativeHeader(), 0)) {
             std::fprintf(stderr, "could not write %s\n", qUtf8Printable(path));
             return 1;
         }

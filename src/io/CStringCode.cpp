@@ -3,7 +3,6 @@
 #include "Messages.h"
 #include "io/CodePage932.h"
 #include "io/SafeFileWriter.h"
-#include "platform/Prompter.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -694,11 +693,6 @@ Scores scoreContent(const unsigned char *b, qsizetype n)
 
 } // namespace
 
-CStringCode::CStringCode(Prompter *prompter)
-    : m_prompter(prompter)
-{
-}
-
 QString CStringCode::readText(int encoding, const QString &path) const
 {
     return readTextResult(encoding, path).text;
@@ -714,8 +708,7 @@ TextRead CStringCode::readTextResult(int encoding, const QString &path) const
                              ? encodingFromCodePage(detectCodePage(bytes.constData(), bytes.size()))
                              : CodePage::Undecided;
         if (code == CodePage::Undecided) {
-            if (m_prompter)
-                m_prompter->showMessage(QString::fromUtf16(Msg::DetectFailed));
+            result.notices.add(QString::fromUtf16(Msg::DetectFailed));
             return result;
         }
         encoding = code;
@@ -757,12 +750,12 @@ TextRead CStringCode::readTextResult(int encoding, const QString &path) const
     return result;
 }
 
-bool CStringCode::writeText(int encoding, const QString &path, const QString &text) const
+FileResult CStringCode::writeText(int encoding, const QString &path, const QString &text) const
 {
-    const auto refuse = [this] {
-        if (m_prompter)
-            m_prompter->showMessage(QString::fromUtf16(Msg::TextSaveError));
-        return false;
+    const auto refuse = [] {
+        FileResult failed;
+        failed.notices.add(QString::fromUtf16(Msg::TextSaveError));
+        return failed;
     };
     if (encoding < Encoding::ShiftJis || encoding > Encoding::Utf16Le)
         return refuse();
@@ -790,7 +783,7 @@ bool CStringCode::writeText(int encoding, const QString &path, const QString &te
     }
     if (!writer.commit())
         return refuse();
-    return true;
+    return FileResult{true, {}};
 }
 
 int CStringCode::detectEncoding(const QString &path) const
