@@ -4,7 +4,7 @@
 // busy machine disturbs least) for 10,000 and 100,000 items and their
 // ratio; a linear pane stays near 10.
 #include "CommandIds.h"
-#include "model/CQuilloryDoc.h"
+#include "document/CQuilloryDoc.h"
 #include "platform/EditorPanePort.h"
 #include "settings/SettingsBackend.h"
 #include "tree/CQuilloryTree.h"

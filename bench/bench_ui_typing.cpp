@@ -6,7 +6,7 @@
 #include "CommandTable.h"
 #include "editor/CQuilloryEdit.h"
 #include "editor/StatusPanes.h"
-#include "model/CQuilloryDoc.h"
+#include "document/CQuilloryDoc.h"
 #include "platform/Prompter.h"
 #include "settings/SettingsBackend.h"
 

@@ -10,7 +10,7 @@
 #include "io/HierTextFile.h"
 #include "io/NativeFile.h"
 #include "io/OutlineFileIo.h"
-#include "model/CQuilloryDoc.h"
+#include "document/CQuilloryDoc.h"
 #include "settings/SettingsBackend.h"
 
 #include <QCryptographicHash>

@@ -4,11 +4,11 @@
 #include "UserTexts.h"
 
 #include "io/CStringCode.h"
-#include "io/FileCommands.h"
+#include "document/FileCommands.h"
 #include "io/HierTextFile.h"
 #include "io/NativeFile.h"
 #include "io/OutlineFileIo.h"
-#include "model/CQuilloryDoc.h"
+#include "document/CQuilloryDoc.h"
 #include "settings/SettingsBackend.h"
 
 #include <QDir>

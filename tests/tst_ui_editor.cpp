@@ -6,7 +6,7 @@
 #include "editor/FindReplaceDialog.h"
 #include "editor/StatusMetrics.h"
 #include "editor/StatusPanes.h"
-#include "model/CQuilloryDoc.h"
+#include "document/CQuilloryDoc.h"
 #include "settings/SettingsBackend.h"
 
 #include <QAction>

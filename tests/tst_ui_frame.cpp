@@ -1,6 +1,6 @@
 #include "RecordingPrompter.h"
 #include "editor/CQuilloryEdit.h"
-#include "model/CQuilloryDoc.h"
+#include "document/CQuilloryDoc.h"
 #include "settings/SettingsBackend.h"
 #include "shell/CMainFrame.h"
 #include "shell/ToolbarCustomizeDialog.h"

@@ -8,7 +8,7 @@
 #include "Messages.h"
 #include "io/CStringCode.h"
 #include "io/NativeFile.h"
-#include "model/CQuilloryDoc.h"
+#include "document/CQuilloryDoc.h"
 #include "shell/CMainFrame.h"
 #include "shell/CQuilloryApp.h"
 #include "tree/CQuilloryTree.h"

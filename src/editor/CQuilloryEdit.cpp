@@ -7,7 +7,7 @@
 #include "editor/StatusMetrics.h"
 #include "editor/StatusPanes.h"
 #include "model/BodyText.h"
-#include "model/CQuilloryDoc.h"
+#include "document/CQuilloryDoc.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "CommandTable.h"
 #include "Messages.h"
 #include "editor/CQuilloryEdit.h"
-#include "model/CQuilloryDoc.h"
+#include "document/CQuilloryDoc.h"
 #include "settings/SettingsBackend.h"
 #include "shell/CommandIcons.h"
 #include "shell/ToolbarCustomizeDialog.h"

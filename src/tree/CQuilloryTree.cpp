@@ -1,7 +1,7 @@
 #include "tree/CQuilloryTree.h"
 
 #include "CommandIds.h"
-#include "model/CQuilloryDoc.h"
+#include "document/CQuilloryDoc.h"
 #include "tree/OutlineTreeModel.h"
 
 #include <QFocusEvent>

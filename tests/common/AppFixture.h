@@ -3,7 +3,7 @@
 #include "FakeFileChooser.h"
 
 #include "io/NativeFile.h"
-#include "model/CQuilloryDoc.h"
+#include "document/CQuilloryDoc.h"
 #include "shell/CMainFrame.h"
 #include "shell/CQuilloryApp.h"
 #include "tree/CQuilloryTree.h"

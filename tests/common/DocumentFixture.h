@@ -3,7 +3,7 @@
 #include "FakePanes.h"
 #include "RecordingPrompter.h"
 
-#include "model/CQuilloryDoc.h"
+#include "document/CQuilloryDoc.h"
 #include "settings/SettingsBackend.h"
 
 #include <QDir>

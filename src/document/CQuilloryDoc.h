@@ -1,8 +1,8 @@
 #pragma once
 #include "io/CStringCode.h"
-#include "io/NativeFile.h"
 #include "model/CTreeList.h"
 #include "model/CUndoRedo.h"
+#include "model/NativeHeader.h"
 #include "settings/QuillorySettings.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "model/CQuilloryDoc.h"
+#include "document/CQuilloryDoc.h"
 
 #include "Messages.h"
 #include "io/HistoryFiles.h"

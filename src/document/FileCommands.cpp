@@ -1,8 +1,8 @@
-#include "io/FileCommands.h"
+#include "document/FileCommands.h"
 
 #include "Messages.h"
+#include "document/CQuilloryDoc.h"
 #include "io/OutlineFileIo.h"
-#include "model/CQuilloryDoc.h"
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
 #include "settings/SettingsBackend.h"
