@@ -106,7 +106,7 @@ int peak(const QString &path)
     const long before = maxRssKb();
     CTreeList store;
     NativeHeader header;
-    if (!NativeFile::read(path, store, header, nullptr))
+    if (!NativeFile::read(path, store, header))
         return 1;
     const long after = maxRssKb();
     const double fileMb = QFileInfo(path).size() / 1e6;
@@ -141,28 +141,28 @@ int main(int argc, char **argv)
     };
     const QList<Kind> kinds = {
         {"native", dir.filePath(u"b.qlo"_s),
-         [&](const QString &p) { return NativeFile::write(p, store, header, 0, nullptr); },
+         [&](const QString &p) { return NativeFile::write(p, store, header, 0).ok; },
          [](CTreeList &s, const QString &p) {
              NativeHeader h;
-             NativeFile::read(p, s, h, nullptr);
+             NativeFile::read(p, s, h);
          }},
         {"text utf8", dir.filePath(u"b8.txt"_s),
-         [&](const QString &p) { return HierTextFile::writeHierText(store, Encoding::Utf8, p, code); },
-         [&](CTreeList &s, const QString &p) { HierTextFile::readHierText(s, Encoding::Utf8, p, code, nullptr); }},
+         [&](const QString &p) { return HierTextFile::writeHierText(store, Encoding::Utf8, p, code).ok; },
+         [&](CTreeList &s, const QString &p) { HierTextFile::readHierText(s, Encoding::Utf8, p, code); }},
         {"text sjis", dir.filePath(u"bs.txt"_s),
-         [&](const QString &p) { return HierTextFile::writeHierText(store, Encoding::ShiftJis, p, code); },
-         [&](CTreeList &s, const QString &p) { HierTextFile::readHierText(s, Encoding::ShiftJis, p, code, nullptr); }},
+         [&](const QString &p) { return HierTextFile::writeHierText(store, Encoding::ShiftJis, p, code).ok; },
+         [&](CTreeList &s, const QString &p) { HierTextFile::readHierText(s, Encoding::ShiftJis, p, code); }},
         // The file of the row above; what detection adds to reading it.
         {"text auto", dir.filePath(u"bs.txt"_s), nullptr,
-         [&](CTreeList &s, const QString &p) { HierTextFile::readHierText(s, Encoding::Auto, p, code, nullptr); }},
+         [&](CTreeList &s, const QString &p) { HierTextFile::readHierText(s, Encoding::Auto, p, code); }},
         {"detect", dir.filePath(u"bs.txt"_s), nullptr,
          [&](CTreeList &, const QString &p) { code.detectEncoding(p); }},
         {"csv utf8", dir.filePath(u"b8.csv"_s),
-         [&](const QString &p) { return HierCsvFile::writeHierCsv(store, Encoding::Utf8, p, code); },
-         [&](CTreeList &s, const QString &p) { HierCsvFile::readHierCsv(s, Encoding::Utf8, p, code, nullptr); }},
+         [&](const QString &p) { return HierCsvFile::writeHierCsv(store, Encoding::Utf8, p, code).ok; },
+         [&](CTreeList &s, const QString &p) { HierCsvFile::readHierCsv(s, Encoding::Utf8, p, code); }},
         {"csv sjis", dir.filePath(u"bs.csv"_s),
-         [&](const QString &p) { return HierCsvFile::writeHierCsv(store, Encoding::ShiftJis, p, code); },
-         [&](CTreeList &s, const QString &p) { HierCsvFile::readHierCsv(s, Encoding::ShiftJis, p, code, nullptr); }},
+         [&](const QString &p) { return HierCsvFile::writeHierCsv(store, Encoding::ShiftJis, p, code).ok; },
+         [&](CTreeList &s, const QString &p) { HierCsvFile::readHierCsv(s, Encoding::ShiftJis, p, code); }},
     };
 
     std::printf("%d items\n", count);

@@ -65,7 +65,7 @@ struct Times
     double edit = 1e9, undo = 1e9, redo = 1e9;
 };
 
-using Edit = std::optional<qint32> (CTreeList::*)(qint32);
+using Edit = TreeEditResult (CTreeList::*)(qint32);
 
 // Best of Repeat rounds of edit, undo, redo; an untimed undo after each
 // round puts the outline back for the next.

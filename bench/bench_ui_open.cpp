@@ -16,13 +16,13 @@
 #include "OutlineGenerator.h"
 
 #include "editor/CQuilloryEdit.h"
-#include "editor/StatusMetrics.h"
+#include "text/StatusMetrics.h"
 #include "io/CStringCode.h"
-#include "io/FileCommands.h"
+#include "document/FileCommands.h"
 #include "io/NativeFile.h"
 #include "io/OutlineFileIo.h"
 #include "model/BodyText.h"
-#include "model/CQuilloryDoc.h"
+#include "document/CQuilloryDoc.h"
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
 #include "settings/SettingsRegistry.h"
@@ -223,14 +223,13 @@ double toolProcess(const QString &path, qint64 items)
 // then count characters, sheets and pages of the texts without label lines.
 double toolWorkInProcess(const QString &path, qint64 items)
 {
-    CountingPrompter prompter;
-    auto store = std::make_unique<CTreeList>(&prompter);
+    auto store = std::make_unique<CTreeList>();
     malloc_trim(0);
     QElapsedTimer t;
     t.start();
     NativeHeader header;
-    const CStringCode code(&prompter);
-    if (!OutlineFileIo::read(FileType::Native, path, 0, *store, header, code, &prompter).ok)
+    const CStringCode code;
+    if (!OutlineFileIo::read(FileType::Native, path, 0, *store, header, code).ok)
         return -1;
     QString joined;
     qint64 characters = 0;
@@ -275,7 +274,7 @@ int main(int argc, char **argv)
     {
         CTreeList store;
         OutlineGenerator::fill(store, count);
-        if (!NativeFile::write(path, store, NativeHeader(), 0, nullptr)) {
+        if (!NativeFile::write(path, store, NativeHeader(), 0)) {
             std::fprintf(stderr, "could not write %s\n", qUtf8Printable(path));
             return 1;
         }

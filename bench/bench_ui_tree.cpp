@@ -6,7 +6,7 @@
 #include "MemorySettingsBackend.h"
 
 #include "CommandIds.h"
-#include "model/CQuilloryDoc.h"
+#include "document/CQuilloryDoc.h"
 #include "platform/EditorPanePort.h"
 #include "settings/SettingsRegistry.h"
 #include "tree/CQuilloryTree.h"

@@ -8,7 +8,7 @@
 #include "CommandTable.h"
 #include "editor/CQuilloryEdit.h"
 #include "editor/StatusPanes.h"
-#include "model/CQuilloryDoc.h"
+#include "document/CQuilloryDoc.h"
 #include "platform/Prompter.h"
 #include "settings/SettingsRegistry.h"
 

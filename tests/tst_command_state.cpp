@@ -1,8 +1,8 @@
 #include "DocumentFixture.h"
 
 #include "CommandTable.h"
-#include "model/CQuilloryDoc.h"
-#include "model/CommandState.h"
+#include "document/CQuilloryDoc.h"
+#include "document/CommandState.h"
 
 #include <QTest>
 

@@ -10,7 +10,7 @@
 #include "io/HierTextFile.h"
 #include "io/NativeFile.h"
 #include "io/OutlineFileIo.h"
-#include "model/CQuilloryDoc.h"
+#include "document/CQuilloryDoc.h"
 #include "settings/SettingsBackend.h"
 
 #include <QCryptographicHash>
@@ -132,6 +132,8 @@ private slots:
     void autoDetectedTextSavesInItsOwnEncoding();
     void failedReadLeavesNewDocument_data();
     void failedReadLeavesNewDocument();
+    void openTellsEveryNoticeInOrder_data();
+    void openTellsEveryNoticeInOrder();
     void unknownExtension();
     void refreshFillsEditorBeforeTreeSelects();
     void writeBackOnSelect_data();
@@ -342,7 +344,7 @@ void TestDocument::openWithUnsavedChanges()
     CTreeList source;
     fill(source, Story);
     const QString path = h.data(u"続き.qlo"_s);
-    QVERIFY(NativeFile::write(path, source, NativeHeader(), 0, nullptr));
+    QVERIFY(NativeFile::write(path, source, NativeHeader(), 0));
 
     h.show({{1, u"書きかけ\r\nまだ保存していない"_s}});
     h.editor.typeAtEnd(u"。"_s);
@@ -407,12 +409,12 @@ void TestDocument::openEachKind()
     NativeHeader header;
     header.formatNumber = 12345;
     const CStringCode code;
-    QVERIFY(OutlineFileIo::write(type, path, writeEncoding, source, header, 0, code, nullptr));
+    QVERIFY(OutlineFileIo::write(type, path, writeEncoding, source, header, 0, code));
 
     // What the readers themselves make of the file (CSV keeps a body on one line).
     CTreeList expected;
     NativeHeader unused;
-    QVERIFY(OutlineFileIo::read(type, path, writeEncoding, expected, unused, code, nullptr).ok);
+    QVERIFY(OutlineFileIo::read(type, path, writeEncoding, expected, unused, code).ok);
     QCOMPARE(labels(expected), labels(source));
 
     h.doc->fileNew();
@@ -467,7 +469,7 @@ void TestDocument::autoDetectedTextSavesInItsOwnEncoding()
     CTreeList source;
     fill(source, Story);
     if (original.isEmpty())
-        QVERIFY(OutlineFileIo::write(type, path, encoding, source, NativeHeader(), 0, code, nullptr));
+        QVERIFY(OutlineFileIo::write(type, path, encoding, source, NativeHeader(), 0, code));
     else
         QVERIFY(writeBytes(path, original));
 
@@ -485,10 +487,10 @@ void TestDocument::autoDetectedTextSavesInItsOwnEncoding()
     // The same outline written directly in that encoding.
     CTreeList expected;
     NativeHeader unused;
-    QVERIFY(OutlineFileIo::read(type, path, encoding, expected, unused, code, nullptr).ok);
+    QVERIFY(OutlineFileIo::read(type, path, encoding, expected, unused, code).ok);
     QVERIFY(expected.bodies().at(0).contains(u"追記した行"_s));
     const QString reference = h.temp.path() + u"/reference"_s + OutlineFileIo::extensionOf(path);
-    QVERIFY(OutlineFileIo::write(type, reference, encoding, expected, NativeHeader(), 0, code, nullptr));
+    QVERIFY(OutlineFileIo::write(type, reference, encoding, expected, NativeHeader(), 0, code));
     QCOMPARE(readBytes(path), readBytes(reference));
     QCOMPARE(code.detectEncoding(path), encoding);
     if (!original.isEmpty())
@@ -556,6 +558,44 @@ void TestDocument::failedReadLeavesNewDocument()
     QCOMPARE(readBytes(path), bytes.isNull() ? QByteArray() : bytes);
 }
 
+void TestDocument::openTellsEveryNoticeInOrder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("outline");
+
+    const QString tooDeep = u"階層が深すぎます！"_s;
+    const QByteArray record = QByteArray::fromHex("01000000") + ArchiveString::encode(u"a\r\n");
+    const QByteArray deep = QByteArray::fromHex("2C010000") + ArchiveString::encode(u"x"); // level 300
+    QTest::newRow("native: a deep item, then the end comes early")
+        << u"途中まで.qlo"_s
+        << NativeFile::headerBytes(NativeHeader(), 0, 3) + record + deep + QByteArray::fromHex("01000000FFFE")
+        << false << QStringList{tooDeep, u"予期しないファイル形式です。"_s}
+        << QStringList{u"1 タイトル\r\n"_s};
+    QTest::newRow("text: two deep items")
+        << u"深い.txt"_s
+        << QByteArray("\xEF\xBB\xBF.a\r\n") + QByteArray(253, '.') + "x\r\n" + QByteArray(300, '.') + "y\r\n"
+        << true << QStringList{tooDeep, tooDeep} << QStringList{u"1 a\r\n"_s};
+}
+
+void TestDocument::openTellsEveryNoticeInOrder()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, opened);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, outline);
+
+    Harness h(0, 0);
+    const QString path = h.data(name);
+    QVERIFY(writeBytes(path, bytes));
+    QCOMPARE(h.doc->onOpenDocument(path), opened);
+    QCOMPARE(h.prompter.messages, messages);
+    QCOMPARE(dump(h.doc->store()), outline);
+}
+
 void TestDocument::unknownExtension()
 {
     Harness h;
@@ -589,7 +629,7 @@ void TestDocument::refreshFillsEditorBeforeTreeSelects()
     CTreeList source;
     fill(source, Story);
     const QString path = h.data(u"順序.qlo"_s);
-    QVERIFY(NativeFile::write(path, source, NativeHeader(), 0, nullptr));
+    QVERIFY(NativeFile::write(path, source, NativeHeader(), 0));
     h.tree.onRebuild = [&h] { h.doc->selectItem(1); };
 
     QVERIFY(h.doc->openDocument(path));
@@ -864,7 +904,7 @@ void TestDocument::renameThenSaveReachesFile()
     CTreeList source;
     fill(source, Story);
     const QString path = h.data(u"改名.qlo"_s);
-    QVERIFY(NativeFile::write(path, source, NativeHeader(), 0, nullptr));
+    QVERIFY(NativeFile::write(path, source, NativeHeader(), 0));
     QVERIFY(h.doc->openDocument(path));
     QVERIFY(!h.doc->isModified());
 
@@ -874,7 +914,7 @@ void TestDocument::renameThenSaveReachesFile()
 
     CTreeList saved;
     NativeHeader header;
-    QVERIFY(NativeFile::read(path, saved, header, nullptr));
+    QVERIFY(NativeFile::read(path, saved, header));
     QCOMPARE(labels(saved), (QStringList{u"序章"_s, u"場面"_s, u"第二章"_s}));
     QCOMPARE(saved.getBody(0), u"序章\r\n春の朝、窓を開けた。\r\n"_s);
 }

@@ -1,5 +1,5 @@
-#include "editor/CrLfText.h"
-#include "editor/TextSearch.h"
+#include "text/CrLfText.h"
+#include "text/TextSearch.h"
 
 #include <QTest>
 

@@ -304,7 +304,7 @@ void TestEncodings::detectCodePage()
 
     // detectEncoding maps the three readable code pages to indices.
     const int expectedIndex = code == 932 ? 1 : code == 65001 ? 2 : code == 1200 ? 3 : code;
-    const CStringCode codec(&m_prompter);
+    const CStringCode codec;
     QCOMPARE(codec.detectEncoding(writeFixture(bytes)), expectedIndex);
     QVERIFY(m_prompter.messages.isEmpty());
 }
@@ -343,10 +343,10 @@ void TestEncodings::realFiles()
 
     QUILLORY_REAL_FILE_OR_SKIP(path, file);
     QVERIFY2(QFile::exists(path), qPrintable(path));
-    const CStringCode codec(&m_prompter);
+    const CStringCode codec;
     QCOMPARE(codec.detectEncoding(path), detected);
 
-    const TextRead read = codec.readTextResult(Encoding::Auto, path);
+    const TextRead read = m_prompter.tell(codec.readTextResult(Encoding::Auto, path));
     QVERIFY(m_prompter.messages.isEmpty());
     if (phrase.isEmpty()) {
         if (detected > 3) {
@@ -425,8 +425,8 @@ void TestEncodings::readRules()
     QFETCH(int, used);
 
     const QString path = writeFixture(bytes);
-    const CStringCode codec(&m_prompter);
-    const TextRead read = codec.readTextResult(encoding, path);
+    const CStringCode codec;
+    const TextRead read = m_prompter.tell(codec.readTextResult(encoding, path));
     QVERIFY(read.ok);
     QCOMPARE(read.text, text);
     QCOMPARE(read.encoding, used);
@@ -464,8 +464,8 @@ void TestEncodings::unreadableFiles()
     const QString path = bytes == "<none>"     ? pathFor(u"無い.txt"_s)
                          : bytes == "<folder>" ? m_dir->path()
                                                : writeFixture(bytes);
-    const CStringCode codec(&m_prompter);
-    const TextRead read = codec.readTextResult(encoding, path);
+    const CStringCode codec;
+    const TextRead read = m_prompter.tell(codec.readTextResult(encoding, path));
     QVERIFY(!read.ok);
     QCOMPARE(read.text, QString());
     QCOMPARE(read.encoding, 0);
@@ -506,8 +506,8 @@ void TestEncodings::writeBytes()
     QFETCH(QByteArray, bytes);
 
     const QString path = pathFor(u"書き出し.txt"_s);
-    const CStringCode codec(&m_prompter);
-    QVERIFY(codec.writeText(encoding, path, text));
+    const CStringCode codec;
+    QVERIFY(m_prompter.tell(codec.writeText(encoding, path, text)));
     QCOMPARE(contents(path), bytes);
     QVERIFY(m_prompter.messages.isEmpty());
 }
@@ -538,10 +538,10 @@ void TestEncodings::writeAndReadBack()
     QFETCH(QString, readBack);
 
     const QString path = pathFor(u"往復.txt"_s);
-    const CStringCode codec(&m_prompter);
-    QVERIFY(codec.writeText(encoding, path, text));
+    const CStringCode codec;
+    QVERIFY(m_prompter.tell(codec.writeText(encoding, path, text)));
     QCOMPARE(codec.readText(encoding, path), readBack);
-    const TextRead detected = codec.readTextResult(Encoding::Auto, path);
+    const TextRead detected = m_prompter.tell(codec.readTextResult(Encoding::Auto, path));
     QCOMPARE(detected.text, readBack);
     QCOMPARE(detected.encoding, encoding);
     QVERIFY(m_prompter.messages.isEmpty());
@@ -567,8 +567,8 @@ void TestEncodings::refusedTextKeepsOldFile()
 
     const QByteArray old = "\x82\xA0 old contents\r\n"_ba;
     const QString path = writeFixture(old, u"既存.txt"_s);
-    const CStringCode codec(&m_prompter);
-    QVERIFY(!codec.writeText(encoding, path, text));
+    const CStringCode codec;
+    QVERIFY(!m_prompter.tell(codec.writeText(encoding, path, text)));
     QCOMPARE(contents(path), old);
     QCOMPARE(m_prompter.messages, QStringList{saveError()});
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"既存.txt"_s});
@@ -593,8 +593,8 @@ void TestEncodings::writeFailures()
     const QByteArray old = "old\r\n"_ba;
     const QString existing = writeFixture(old);
     const QString path = missingFolder ? pathFor(u"無いフォルダ/新規.txt"_s) : existing;
-    const CStringCode codec(&m_prompter);
-    QVERIFY(!codec.writeText(encoding, path, u"new\r\n"_s));
+    const CStringCode codec;
+    QVERIFY(!m_prompter.tell(codec.writeText(encoding, path, u"new\r\n"_s)));
     QCOMPARE(m_prompter.messages, QStringList{saveError()});
     QCOMPARE(contents(existing), old);
     QVERIFY(!QFileInfo::exists(pathFor(u"無いフォルダ"_s)));
@@ -802,7 +802,7 @@ void TestEncodings::longReadsMatchPlainDecoding()
                                QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
         decoded = decoder.decode(bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes);
     }
-    const TextRead read = CStringCode(&m_prompter).readTextResult(encoding, writeFixture(bytes));
+    const TextRead read = m_prompter.tell(CStringCode().readTextResult(encoding, writeFixture(bytes)));
     QVERIFY(read.ok);
     QCOMPARE(read.text, Plain::readLines(decoded));
 }
@@ -862,8 +862,8 @@ void TestEncodings::longWritesMatchPlainEncoding()
 
     const QByteArray old = "old\r\n"_ba;
     const QString path = writeFixture(old, u"長い.txt"_s);
-    const CStringCode codec(&m_prompter);
-    QCOMPARE(codec.writeText(encoding, path, text), expected.has_value());
+    const CStringCode codec;
+    QCOMPARE(m_prompter.tell(codec.writeText(encoding, path, text)).ok, expected.has_value());
     QCOMPARE(contents(path), expected.value_or(old));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"長い.txt"_s});
 }

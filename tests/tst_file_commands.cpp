@@ -4,11 +4,11 @@
 #include "UserTexts.h"
 
 #include "io/CStringCode.h"
-#include "io/FileCommands.h"
+#include "document/FileCommands.h"
 #include "io/HierTextFile.h"
 #include "io/NativeFile.h"
 #include "io/OutlineFileIo.h"
-#include "model/CQuilloryDoc.h"
+#include "document/CQuilloryDoc.h"
 #include "settings/SettingsBackend.h"
 
 #include <QDir>
@@ -380,7 +380,7 @@ void TestFileCommands::openAsksAboutUnsavedChanges()
     const QString path = f.data(u"別.qlo"_s);
     CTreeList other;
     other.appendItem(1, u"別の文書\r\n"_s);
-    QVERIFY(NativeFile::write(path, other, NativeHeader(), 0, nullptr));
+    QVERIFY(NativeFile::write(path, other, NativeHeader(), 0));
     f.type(u"書きかけ"_s);
     const QString typed = f.editor.text();
 
@@ -414,7 +414,7 @@ void TestFileCommands::recentFiles()
         const QString path = QDir::toNativeSeparators(f.data(u"文書%1.qlo"_s.arg(i)));
         CTreeList store;
         store.appendItem(1, u"文書%1\r\n"_s.arg(i));
-        QVERIFY(NativeFile::write(path, store, NativeHeader(), 0, nullptr));
+        QVERIFY(NativeFile::write(path, store, NativeHeader(), 0));
         paths.append(path);
     }
     QStringList told;

@@ -1,6 +1,7 @@
 #include "FileBytes.h"
 #include "Messages.h"
 #include "RecordingPrompter.h"
+#include "StoreTestAccess.h"
 #include "io/CStringCode.h"
 #include "io/HierCsvFile.h"
 #include "io/HierTextFile.h"
@@ -20,18 +21,6 @@ namespace {
 const QString tooDeep = QString::fromUtf16(Msg::TooDeep);
 const QString notHierText = QString::fromUtf16(Msg::NotHierText);
 
-// A store that can also hold what its own operations never produce (a level
-// below 1), to see what the writers make of it.
-class RawStore : public CTreeList
-{
-public:
-    using CTreeList::CTreeList;
-    void put(qint32 level, const QString &body)
-    {
-        insertItem(m_items.end(), TREE_ITEM{addBody(body), level, labelFromBody(body)});
-    }
-};
-
 // One line per item, "level|label|body", so a failing comparison shows
 // which item differs and how.
 QStringList dump(const CTreeList &store)
@@ -47,11 +36,13 @@ QString row(int level, const QString &body)
     return u"%1|%2|%3"_s.arg(level).arg(labelFromBody(body), body);
 }
 
-void fill(RawStore &store, const QList<int> &levels, const QStringList &bodies)
+// Also what the store's own operations never produce (a level below 1), to
+// see what the writers make of it.
+void fill(CTreeList &store, const QList<int> &levels, const QStringList &bodies)
 {
     Q_ASSERT(levels.size() == bodies.size());
     for (qsizetype i = 0; i < levels.size(); ++i)
-        store.put(levels[i], bodies[i]);
+        StoreTestAccess::appendRaw(store, levels[i], bodies[i]);
 }
 
 enum Kind { Text, Csv };
@@ -104,10 +95,9 @@ private slots:
 
         RecordingPrompter prompter;
         CTreeList store;
-        QCOMPARE(HierTextFile::parseHierText(store, text, &prompter), ok);
+        QCOMPARE(prompter.tell(HierTextFile::parseHierText(store, text)).ok, ok);
         QCOMPARE(dump(store), outline);
         QCOMPARE(prompter.messages, messages);
-        QCOMPARE(store.prompter(), nullptr); // borrowed for the read only
     }
 
     // ---- hierarchical text: outline -> text, and back
@@ -145,14 +135,14 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, readBack);
 
-        RawStore store;
+        CTreeList store;
         fill(store, levels, bodies);
         const QString composed = HierTextFile::composeHierText(store);
         QCOMPARE(composed, text);
 
         RecordingPrompter prompter;
         CTreeList back;
-        QVERIFY(HierTextFile::parseHierText(back, composed, &prompter));
+        QVERIFY(prompter.tell(HierTextFile::parseHierText(back, composed)));
         QCOMPARE(dump(back), readBack);
         QCOMPARE(prompter.messages, QStringList());
     }
@@ -199,9 +189,9 @@ private slots:
         QVERIFY(writeBytes(path, bytes));
 
         RecordingPrompter prompter;
-        CStringCode code(&prompter);
+        CStringCode code;
         CTreeList store;
-        const OutlineRead read = HierTextFile::readHierText(store, encoding, path, code, &prompter);
+        const OutlineRead read = prompter.tell(HierTextFile::readHierText(store, encoding, path, code));
         QCOMPARE(read.ok, ok);
         QCOMPARE(read.encoding, usedEncoding);
         QCOMPARE(dump(store), outline);
@@ -222,12 +212,12 @@ private slots:
         const QString path = dir.filePath(u"ない.txt"_s);
 
         RecordingPrompter prompter;
-        CStringCode code(&prompter);
-        CTreeList store(&prompter);
+        CStringCode code;
+        CTreeList store;
         store.appendItem(1, u"残る\r\n"_s);
         const OutlineRead read = kind == Text
-                                     ? HierTextFile::readHierText(store, 1, path, code, &prompter)
-                                     : HierCsvFile::readHierCsv(store, 1, path, code, &prompter);
+                                     ? prompter.tell(HierTextFile::readHierText(store, 1, path, code))
+                                     : prompter.tell(HierCsvFile::readHierCsv(store, 1, path, code));
         QVERIFY(!read.ok);
         // Nothing could be read, so nothing is replaced.
         QCOMPARE(dump(store), QStringList{u"1|残る|残る\r\n"_s});
@@ -261,7 +251,7 @@ private slots:
         QFETCH(QStringList, bodies);
         QFETCH(QString, rows);
 
-        RawStore store;
+        CTreeList store;
         fill(store, levels, bodies);
         QCOMPARE(HierCsvFile::composeHierCsv(store), u"階層,ラベル,本文\r\n"_s + rows);
     }
@@ -329,10 +319,9 @@ private slots:
         RecordingPrompter prompter;
         CTreeList store;
         store.appendItem(1, u"前の文書\r\n"_s); // replaced, not appended to
-        HierCsvFile::parseHierCsv(store, text, &prompter);
+        prompter.tell(HierCsvFile::parseHierCsv(store, text));
         QCOMPARE(dump(store), outline);
         QCOMPARE(prompter.messages, messages);
-        QCOMPARE(store.prompter(), nullptr);
     }
 
     void levelFromField_data()
@@ -404,14 +393,14 @@ private slots:
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(kind == Text ? u"階層テキスト～①.txt"_s : u"階層表～①.csv"_s);
         RecordingPrompter prompter;
-        CStringCode code(&prompter);
-        QVERIFY(kind == Text ? HierTextFile::writeHierText(store, writeEncoding, path, code)
-                             : HierCsvFile::writeHierCsv(store, writeEncoding, path, code));
+        CStringCode code;
+        QVERIFY(prompter.tell(kind == Text ? HierTextFile::writeHierText(store, writeEncoding, path, code)
+                                           : HierCsvFile::writeHierCsv(store, writeEncoding, path, code)));
 
-        CTreeList back(&prompter);
+        CTreeList back;
         const OutlineRead read = kind == Text
-                                     ? HierTextFile::readHierText(back, readEncoding, path, code, &prompter)
-                                     : HierCsvFile::readHierCsv(back, readEncoding, path, code, &prompter);
+                                     ? prompter.tell(HierTextFile::readHierText(back, readEncoding, path, code))
+                                     : prompter.tell(HierCsvFile::readHierCsv(back, readEncoding, path, code));
         QVERIFY(read.ok);
         QCOMPARE(read.encoding, writeEncoding);
         QCOMPARE(dump(back), expected);
@@ -480,23 +469,34 @@ private slots:
         CTreeList store;
         store.appendItem(1, body);
         RecordingPrompter prompter;
-        CStringCode code(&prompter);
-        QVERIFY(!(kind == Text ? HierTextFile::writeHierText(store, encoding, path, code)
-                               : HierCsvFile::writeHierCsv(store, encoding, path, code)));
+        CStringCode code;
+        QVERIFY(!prompter.tell(kind == Text ? HierTextFile::writeHierText(store, encoding, path, code)
+                                            : HierCsvFile::writeHierCsv(store, encoding, path, code)));
         QCOMPARE(readBytes(path), old);
         QCOMPARE(prompter.messages, QStringList{QString::fromUtf16(Msg::TextSaveError)});
     }
 
-    // With no prompter handed in, messages go to the store's own.
-    void storePrompterUsedWhenNoneGiven()
+    // Every item too deep to take is told once, in file order, and the
+    // items around it stay in theirs.
+    void eachTooDeepItemIsToldInOrder()
     {
-        RecordingPrompter prompter;
-        CTreeList store(&prompter);
-        QVERIFY(!HierTextFile::parseHierText(store, u"x\r\n"_s, nullptr));
-        QVERIFY(HierTextFile::parseHierText(store, QString(253, u'.') + u"\r\n"_s, nullptr));
-        HierCsvFile::parseHierCsv(store, u"h\r\n300,a,b\r\n"_s, nullptr);
-        QCOMPARE(prompter.messages, (QStringList{notHierText, tooDeep, tooDeep}));
-        QCOMPARE(store.prompter(), &prompter);
+        CTreeList text;
+        const FileResult parsed = HierTextFile::parseHierText(
+            text, u".a\r\n"_s + QString(253, u'.') + u"x\r\n.b\r\n"_s + QString(300, u'.') + u"y\r\n"_s);
+        QVERIFY(parsed.ok);
+        QCOMPARE(parsed.notices.texts(), (QStringList{tooDeep, tooDeep}));
+        QCOMPARE(dump(text), (QStringList{row(1, u"a\r\n"_s), row(1, u"b\r\n"_s)}));
+
+        CTreeList csv;
+        const Notices notices = HierCsvFile::parseHierCsv(csv, u"h\r\n300,a,b\r\n1,c,d\r\n252,e,f\r\n"_s);
+        QCOMPARE(notices.texts(), (QStringList{tooDeep, tooDeep}));
+        QCOMPARE(dump(csv), QStringList{row(1, u"c\r\nd"_s)});
+
+        // A text that is no hierarchical text says so and nothing else.
+        CTreeList other;
+        const FileResult refused = HierTextFile::parseHierText(other, u"x\r\n"_s);
+        QVERIFY(!refused.ok);
+        QCOMPARE(refused.notices.texts(), QStringList{notHierText});
     }
 };
 

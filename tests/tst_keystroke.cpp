@@ -1,8 +1,8 @@
 #include "DocumentFixture.h"
 #include "HistoryRecords.h"
 
-#include "model/CQuilloryDoc.h"
-#include "model/TextChangeRecorder.h"
+#include "document/CQuilloryDoc.h"
+#include "document/TextChangeRecorder.h"
 
 #include <QTest>
 

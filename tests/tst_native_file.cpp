@@ -90,10 +90,10 @@ private slots:
     void newDocumentIsByteExact()
     {
         RecordingPrompter prompter;
-        CTreeList store(&prompter);
+        CTreeList store;
         store.insertFirstItem(u"タイトル\r\n"_s);
         const QString file = path(u"新しい文書.qlo"_s);
-        QVERIFY(NativeFile::write(file, store, NativeHeader{}, 0, &prompter));
+        QVERIFY(prompter.tell(NativeFile::write(file, store, NativeHeader{}, 0)));
 
         const QByteArray expected = QByteArray::fromHex(
             "FFFEFF11"
@@ -103,11 +103,11 @@ private slots:
         QCOMPARE(readBytes(file).toHex(' '), expected.toHex(' '));
         QVERIFY(prompter.messages.isEmpty());
 
-        CTreeList loaded(&prompter);
+        CTreeList loaded;
         NativeHeader header;
         header.magic = u"stale"_s;
         header.formatNumber = 1;
-        QVERIFY(NativeFile::read(file, loaded, header, &prompter));
+        QVERIFY(prompter.tell(NativeFile::read(file, loaded, header)));
         QCOMPARE(header.magic, u"Quilolry DataFile"_s);
         QCOMPARE(header.formatNumber, 12000);
         QCOMPARE(loaded.items().size(), size_t(1));
@@ -132,11 +132,11 @@ private slots:
         QFETCH(int, length);
         QFETCH(QByteArray, prefix);
         RecordingPrompter prompter;
-        CTreeList store(&prompter);
+        CTreeList store;
         const QString body = bodyOfLength(length);
         store.appendItem(3, body);
         const QString file = path(u"長さ.qlo"_s);
-        QVERIFY(NativeFile::write(file, store, NativeHeader{}, 0, &prompter));
+        QVERIFY(prompter.tell(NativeFile::write(file, store, NativeHeader{}, 0)));
 
         const QByteArray bytes = readBytes(file);
         const qsizetype recordAt = 50 + 4;
@@ -146,9 +146,9 @@ private slots:
         QCOMPARE(bytes.size(), recordAt + 3 + prefix.size() + 2 * length);
         QVERIFY(bytes.mid(recordAt + 3 + prefix.size()) == utf16le(body));
 
-        CTreeList loaded(&prompter);
+        CTreeList loaded;
         NativeHeader header;
-        QVERIFY(NativeFile::read(file, loaded, header, &prompter));
+        QVERIFY(prompter.tell(NativeFile::read(file, loaded, header)));
         QCOMPARE(bodiesOf(loaded), QStringList{body});
         QCOMPARE(levelsOf(loaded), QList<qint32>{3});
         QVERIFY(prompter.messages.isEmpty());
@@ -184,9 +184,9 @@ private slots:
         // ended exactly where the record did.
         QVERIFY(writeBytes(file, image({{1, record}, {2, wideString(u"次")}})));
         RecordingPrompter prompter;
-        CTreeList store(&prompter);
+        CTreeList store;
         NativeHeader header;
-        QVERIFY(NativeFile::read(file, store, header, &prompter));
+        QVERIFY(prompter.tell(NativeFile::read(file, store, header)));
         QCOMPARE(bodiesOf(store), (QStringList{text, u"次"_s}));
         QCOMPARE(levelsOf(store), (QList<qint32>{1, 2}));
         QVERIFY(prompter.messages.isEmpty());
@@ -201,13 +201,13 @@ private slots:
             + wideString(u"A\r\nb");
         QVERIFY(writeBytes(file, bytes));
         RecordingPrompter prompter;
-        CTreeList store(&prompter);
+        CTreeList store;
         NativeHeader header;
-        QVERIFY(NativeFile::read(file, store, header, &prompter));
+        QVERIFY(prompter.tell(NativeFile::read(file, store, header)));
         QCOMPARE(header.magic, u"Other"_s);
         QCOMPARE(header.formatNumber, 9999);
 
-        QVERIFY(NativeFile::write(file, store, header, 0, &prompter));
+        QVERIFY(prompter.tell(NativeFile::write(file, store, header, 0)));
         QCOMPARE(readBytes(file).toHex(' '),
                  (wideString(u"Other") + le32(9999) + le32(0) + le32(1) + le32(1) + wideString(u"A\r\nb"))
                      .toHex(' '));
@@ -227,9 +227,9 @@ private slots:
         // A record follows anyway: it must not be read.
         QVERIFY(writeBytes(file, image({{1, wideString(u"x")}}, count, 4321)));
         RecordingPrompter prompter;
-        CTreeList store(&prompter);
+        CTreeList store;
         NativeHeader header;
-        QVERIFY(NativeFile::read(file, store, header, &prompter));
+        QVERIFY(prompter.tell(NativeFile::read(file, store, header)));
         QVERIFY(store.items().empty());
         QVERIFY(store.bodies().isEmpty());
         QCOMPARE(header.formatNumber, 4321);
@@ -245,14 +245,34 @@ private slots:
                                         {-5, wideString(u"c")},
                                         {251, wideString(u"d")}})));
         RecordingPrompter prompter;
-        CTreeList store(&prompter);
+        CTreeList store;
         NativeHeader header;
-        QVERIFY(NativeFile::read(file, store, header, &prompter));
+        QVERIFY(prompter.tell(NativeFile::read(file, store, header)));
         QCOMPARE(prompter.messages, QStringList{message(Msg::TooDeep)});
         QCOMPARE(bodiesOf(store), (QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s}));
         QCOMPARE(levelsOf(store), (QList<qint32>{1, 1, 1, 251}));
         // Numbers follow the kept items: the refused one used none.
         QCOMPARE(store.items().back().number, 3);
+    }
+
+    // Each refused item is told where it stands, and a file that then ends
+    // early is told last; what came before the break stays.
+    void noticesKeepTheirOrder()
+    {
+        const QString file = path(u"順序.qlo"_s);
+        QVERIFY(writeBytes(file, image({{1, wideString(u"a")},
+                                        {300, wideString(u"x")},
+                                        {2, wideString(u"b")},
+                                        {260, wideString(u"y")},
+                                        {1, wideString(u"cut")}})
+                                     .chopped(2)));
+        CTreeList store;
+        NativeHeader header;
+        const FileResult read = NativeFile::read(file, store, header);
+        QVERIFY(!read.ok);
+        QCOMPARE(read.notices.texts(), (QStringList{u"階層が深すぎます！"_s, u"階層が深すぎます！"_s,
+                                                    u"予期しないファイル形式です。"_s}));
+        QCOMPARE(bodiesOf(store), (QStringList{u"a"_s, u"b"_s}));
     }
 
     void badFormat_data()
@@ -300,11 +320,11 @@ private slots:
         const QString file = path(u"壊れた.qlo"_s);
         QVERIFY(writeBytes(file, bytes));
         RecordingPrompter prompter;
-        CTreeList store(&prompter);
+        CTreeList store;
         NativeHeader header;
         {
             const AddressSpaceCap cap(qint64(512) << 20);
-            QVERIFY(!NativeFile::read(file, store, header, &prompter));
+            QVERIFY(!prompter.tell(NativeFile::read(file, store, header)));
         }
         QCOMPARE(prompter.messages, QStringList{message(Msg::UnexpectedFormat)});
         QCOMPARE(qsizetype(store.items().size()), qsizetype(itemsBefore));
@@ -317,9 +337,9 @@ private slots:
         const QString file = path(u"ぎりぎり.qlo"_s);
         QVERIFY(writeBytes(file, image({{1, QByteArray::fromHex("00")}, {2, QByteArray::fromHex("00")}})));
         RecordingPrompter prompter;
-        CTreeList store(&prompter);
+        CTreeList store;
         NativeHeader header;
-        QVERIFY(NativeFile::read(file, store, header, &prompter));
+        QVERIFY(prompter.tell(NativeFile::read(file, store, header)));
         QCOMPARE(levelsOf(store), (QList<qint32>{1, 2}));
         QCOMPARE(bodiesOf(store), (QStringList{QString(), QString()}));
     }
@@ -329,9 +349,9 @@ private slots:
         const QString file = path(u"余り.qlo"_s);
         QVERIFY(writeBytes(file, image({{1, wideString(u"a\r\n")}}) + QByteArray::fromHex("DEADBEEF00FFFEFF7F")));
         RecordingPrompter prompter;
-        CTreeList store(&prompter);
+        CTreeList store;
         NativeHeader header;
-        QVERIFY(NativeFile::read(file, store, header, &prompter));
+        QVERIFY(prompter.tell(NativeFile::read(file, store, header)));
         QCOMPARE(bodiesOf(store), QStringList{u"a\r\n"_s});
         QVERIFY(prompter.messages.isEmpty());
     }
@@ -341,10 +361,10 @@ private slots:
         const QString file = path(u"ゼロ.qlo"_s);
         QVERIFY(writeBytes(file, {}));
         RecordingPrompter prompter;
-        CTreeList store(&prompter);
+        CTreeList store;
         NativeHeader header;
         header.formatNumber = 777;
-        QVERIFY(NativeFile::read(file, store, header, &prompter));
+        QVERIFY(prompter.tell(NativeFile::read(file, store, header)));
         QVERIFY(store.items().empty());
         QCOMPARE(header.formatNumber, 777);
         QVERIFY(prompter.messages.isEmpty());
@@ -353,19 +373,19 @@ private slots:
     void roundTripOfAnOutline()
     {
         RecordingPrompter prompter;
-        CTreeList store(&prompter);
+        CTreeList store;
         const QStringList bodies{u"第一章\r\n本文\r\n"_s, u"節\r\n\0埋め込み"_s, QString(),
                                  u"\r\n見出しなし"_s, u"😀絵文字\r\n"_s, bodyOfLength(300)};
         const QList<qint32> levels{1, 2, 3, 2, 1, 251};
         for (qsizetype i = 0; i < bodies.size(); ++i)
             store.appendItem(levels[i], bodies[i]);
         const QString file = path(u"往復.qlo"_s);
-        QVERIFY(NativeFile::write(file, store, NativeHeader{}, 4, &prompter));
+        QVERIFY(prompter.tell(NativeFile::write(file, store, NativeHeader{}, 4)));
         QCOMPARE(readBytes(file).mid(42, 8), le32(4) + le32(6));
 
-        CTreeList loaded(&prompter);
+        CTreeList loaded;
         NativeHeader header;
-        QVERIFY(NativeFile::read(file, loaded, header, &prompter));
+        QVERIFY(prompter.tell(NativeFile::read(file, loaded, header)));
         QCOMPARE(bodiesOf(loaded), bodies);
         QCOMPARE(levelsOf(loaded), levels);
         QCOMPARE(loaded.items().front().label, u"第一章"_s);
@@ -380,7 +400,7 @@ private slots:
         NativeHeader header;
         header.formatNumber = 9999;
         const QString file = path(u"枝.qlo"_s);
-        QVERIFY(NativeFile::write(file, branch, bodies, header, 1, &prompter));
+        QVERIFY(prompter.tell(NativeFile::write(file, branch, bodies, header, 1)));
         QCOMPARE(readBytes(file).toHex(' '),
                  image({{1, wideString(u"枝\r\n")}, {2, wideString(u"葉\r\n")}}, {}, 9999)
                      .replace(42, 4, le32(1))
@@ -406,11 +426,11 @@ private slots:
         QFETCH(QString, text);
         const QString file = path(name);
         RecordingPrompter prompter;
-        CTreeList store(&prompter);
+        CTreeList store;
         store.insertFirstItem(u"タイトル\r\n"_s);
         NativeHeader header;
-        const bool ok = writing ? NativeFile::write(file, store, header, 0, &prompter)
-                                : NativeFile::read(file, store, header, &prompter);
+        const bool ok = (writing ? prompter.tell(NativeFile::write(file, store, header, 0))
+                                 : prompter.tell(NativeFile::read(file, store, header))).ok;
         QVERIFY(!ok);
         QCOMPARE(prompter.messages, QStringList{text.arg(file)});
         QVERIFY(!QFileInfo::exists(file));
@@ -432,11 +452,11 @@ private slots:
         QVERIFY(writeBytes(file, old));
         QVERIFY(QFile::setPermissions(file, writing ? QFileDevice::ReadOwner : QFileDevice::Permissions()));
         RecordingPrompter prompter;
-        CTreeList store(&prompter);
+        CTreeList store;
         store.insertFirstItem(u"new\r\n"_s);
         NativeHeader header;
-        const bool ok = writing ? NativeFile::write(file, store, header, 0, &prompter)
-                                : NativeFile::read(file, store, header, &prompter);
+        const bool ok = (writing ? prompter.tell(NativeFile::write(file, store, header, 0))
+                                 : prompter.tell(NativeFile::read(file, store, header))).ok;
         QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QVERIFY(!ok);
         QCOMPARE(prompter.messages, QStringList{message(Msg::AccessDenied, file)});
@@ -452,7 +472,7 @@ private slots:
         QVERIFY(writeBytes(file, old));
 
         RecordingPrompter prompter;
-        CTreeList store(&prompter);
+        CTreeList store;
         for (int i = 0; i < 50; ++i)
             store.appendItem(1, bodyOfLength(4000));
 
@@ -464,7 +484,7 @@ private slots:
         small.rlim_cur = 16 * 1024;
         const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
-        const bool ok = NativeFile::write(file, store, NativeHeader{}, 0, &prompter);
+        const bool ok = prompter.tell(NativeFile::write(file, store, NativeHeader{}, 0)).ok;
         setrlimit(RLIMIT_FSIZE, &oldLimit);
         std::signal(SIGXFSZ, oldHandler);
 
@@ -476,7 +496,7 @@ private slots:
 
         // Without the limit the same save goes through.
         prompter.messages.clear();
-        QVERIFY(NativeFile::write(file, store, NativeHeader{}, 0, &prompter));
+        QVERIFY(prompter.tell(NativeFile::write(file, store, NativeHeader{}, 0)));
         QVERIFY(prompter.messages.isEmpty());
         QVERIFY(readBytes(file).size() > 50 * 8000);
     }

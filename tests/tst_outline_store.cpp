@@ -1,4 +1,3 @@
-#include "RecordingPrompter.h"
 #include "model/BodyText.h"
 #include "model/CTreeList.h"
 #include "Messages.h"
@@ -37,11 +36,11 @@ private slots:
 
     void appendItemDepthLimit()
     {
-        RecordingPrompter prompter;
-        CTreeList store(&prompter);
-        QCOMPARE(store.appendItem(251, u"deep\r\n"_s), 0);
-        QCOMPARE(store.appendItem(252, u"too deep\r\n"_s), -1);
-        QCOMPARE(prompter.messages, QStringList{QString::fromUtf16(Msg::TooDeep)});
+        CTreeList store;
+        Notices notices;
+        QCOMPARE(store.appendItem(251, u"deep\r\n"_s, &notices), 0);
+        QCOMPARE(store.appendItem(252, u"too deep\r\n"_s, &notices), -1);
+        QCOMPARE(notices.texts(), QStringList{QString::fromUtf16(Msg::TooDeep)});
         QCOMPARE(store.bodies().size(), 1);
         QCOMPARE(store.items().size(), size_t(1));
         QVERIFY(store.buffer().isEmpty() && store.undoSteps().isEmpty() && store.redoSteps().isEmpty());

@@ -1,4 +1,4 @@
-#include "editor/StatusMetrics.h"
+#include "text/StatusMetrics.h"
 
 #include <QTest>
 

@@ -4,6 +4,8 @@
 #include "FileBytes.h"
 #include "HistoryRecords.h"
 #include "RecordingPrompter.h"
+#include "io/HistoryFiles.h"
+#include "io/WorkFolder.h"
 #include "model/CUndoRedo.h"
 #include "Messages.h"
 
@@ -458,7 +460,7 @@ private slots:
         QVERIFY(writeBytes(QDir(m_work).filePath(u"QLU0003.his"_s), undoFile));
         RecordingPrompter prompter;
         CUndoRedo history;
-        QVERIFY(history.loadHistoryFiles(m_work, 3, &prompter));
+        QVERIFY(prompter.tell(HistoryFiles::load(m_work, 3, history)));
         QVERIFY(prompter.messages.isEmpty());
         for (const CMD_ITEM &r : history.undoList())
             QCOMPARE(r.count, r.text.size());
@@ -491,7 +493,7 @@ private slots:
         history.recordChange(0, before, editor.state());
 
         // Selecting item 3: what was there goes, the files come in.
-        QVERIFY(history.loadHistoryFiles(m_work, 3, &prompter));
+        QVERIFY(prompter.tell(HistoryFiles::load(m_work, 3, history)));
         QVERIFY(prompter.messages.isEmpty());
         QCOMPARE(recordLines(history.undoList()),
                  recordLines({{1, 0, 3, 3, u"abc"_s}, {2, 6, 5, 1, u"犬"_s}}));
@@ -506,15 +508,15 @@ private slots:
         QVERIFY(history.redoList().isEmpty());
 
         // An item without files has no history.
-        QVERIFY(history.loadHistoryFiles(m_work, 4, &prompter));
+        QVERIFY(prompter.tell(HistoryFiles::load(m_work, 4, history)));
         QVERIFY(history.undoList().isEmpty());
         QVERIFY(history.redoList().isEmpty());
         QVERIFY(prompter.messages.isEmpty());
 
         QVERIFY(QFile::remove(work.filePath(u"QLU0003.his"_s)));
         QVERIFY(QFile::remove(work.filePath(u"QLR0003.his"_s)));
-        QCOMPARE(CUndoRedo::undoFileName(12345), u"QLU12345.his"_s);
-        QCOMPARE(CUndoRedo::redoFileName(7), u"QLR0007.his"_s);
+        QCOMPARE(HistoryFiles::undoFileName(12345), u"QLU12345.his"_s);
+        QCOMPARE(HistoryFiles::redoFileName(7), u"QLR0007.his"_s);
     }
 
     // Names that are there but are no file are no history either; a pipe
@@ -529,8 +531,8 @@ private slots:
 
         RecordingPrompter prompter;
         CUndoRedo history;
-        QVERIFY(history.loadHistoryFiles(m_work, 5, &prompter));
-        QVERIFY(history.loadHistoryFiles(m_work, 6, &prompter));
+        QVERIFY(prompter.tell(HistoryFiles::load(m_work, 5, history)));
+        QVERIFY(prompter.tell(HistoryFiles::load(m_work, 6, history)));
         QVERIFY(history.undoList().isEmpty());
         QVERIFY(history.redoList().isEmpty());
         QVERIFY(prompter.messages.isEmpty());
@@ -581,7 +583,7 @@ private slots:
             // Room for the records, far too little for a count believed.
             const AddressSpaceCap cap(qint64(256) << 20);
             QVERIFY(cap.active());
-            loaded = history.loadHistoryFiles(m_work, 7, &prompter);
+            loaded = prompter.tell(HistoryFiles::load(m_work, 7, history)).ok;
         }
         QVERIFY(!loaded);
         QCOMPARE(prompter.messages, QStringList{QString::fromUtf16(Msg::UnexpectedFormat)});
@@ -589,7 +591,7 @@ private slots:
         QVERIFY(history.redoList().isEmpty());
 
         // The redo file itself was sound.
-        QVERIFY(history.loadRedoFile(m_work, 7, &prompter));
+        QVERIFY(prompter.tell(HistoryFiles::loadRedo(m_work, 7, history)));
         QCOMPARE(history.redoList().size(), 1);
         QVERIFY(QFile::remove(work.filePath(u"QLU0007.his"_s)));
         QVERIFY(QFile::remove(work.filePath(u"QLR0007.his"_s)));
@@ -607,7 +609,7 @@ private slots:
         CUndoRedo history;
         const qint64 peakBefore = peakAddressSpace();
         QVERIFY(peakBefore > 0);
-        QVERIFY(!history.loadUndoFile(m_work, 8, &prompter));
+        QVERIFY(!prompter.tell(HistoryFiles::loadUndo(m_work, 8, history)));
         QVERIFY(peakAddressSpace() - peakBefore < (qint64(64) << 20));
         QCOMPARE(history.undoList().size(), 1);
         QCOMPARE(prompter.messages, QStringList{QString::fromUtf16(Msg::UnexpectedFormat)});
@@ -640,7 +642,8 @@ private slots:
         history.recordChange(0, before, editor.state());
         QVERIFY(history.undoText(editor));
 
-        history.resetText(work.path());
+        history.clear();
+        WorkFolder::removeFiles(work.path());
         QVERIFY(history.undoList().isEmpty());
         QVERIFY(history.redoList().isEmpty());
         QCOMPARE(work.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
@@ -652,7 +655,7 @@ private slots:
         // An empty folder name is not the current folder.
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(work.filePath(u"下位"_s)));
-        history.resetText(QString());
+        WorkFolder::removeFiles(QString());
         QVERIFY(QDir::setCurrent(previous));
         QCOMPARE(readBytes(work.filePath(u"下位/中身.txt"_s)), QByteArray("inner"));
     }
@@ -685,7 +688,7 @@ private slots:
         QCOMPARE(history.listTextUndo(), u"s = 5  e = 6  x\r\ns = 6  e = 8  \r\n\r\n"_s);
 
         QVERIFY(writeBytes(QDir(m_work).filePath(u"QLR0002.his"_s), historyFile({record(2, -1, -20, wideString(u"負"))})));
-        QVERIFY(history.loadHistoryFiles(m_work, 2, nullptr));
+        QVERIFY(HistoryFiles::load(m_work, 2, history));
         QCOMPARE(history.listTextRedo(), u"s = -1  e = -20  負\r\n"_s);
         QCOMPARE(history.listTextUndo(), QString());
         QVERIFY(QFile::remove(QDir(m_work).filePath(u"QLR0002.his"_s)));

@@ -69,7 +69,7 @@ Outline readBack(const QString &path, int encoding)
     CTreeList store;
     NativeHeader header;
     const CStringCode code;
-    OutlineFileIo::read(OutlineFileIo::fileTypeOf(path), path, encoding, store, header, code, nullptr);
+    OutlineFileIo::read(OutlineFileIo::fileTypeOf(path), path, encoding, store, header, code);
     return outlineOf(store);
 }
 
@@ -132,7 +132,7 @@ private slots:
             store.appendItem(level, body);
         const CStringCode code;
         QVERIFY(OutlineFileIo::write(FileType::Native, path(u"見本.qlo"_s), 0, store, NativeHeader(), 0,
-                                     code, nullptr));
+                                     code));
     }
 
     void help()
@@ -256,12 +256,24 @@ private slots:
             CTreeList store;
             store.appendItem(1, u"絵文字\r\n😀\r\n"_s);
             QVERIFY(OutlineFileIo::write(FileType::Native, path(u"emoji.qlo"_s), 0, store, NativeHeader(), 0,
-                                         CStringCode(), nullptr));
+                                         CStringCode()));
         }
         const Run r = tool({u"convert"_s, u"--to"_s, u"sjis"_s, path(in), path(out)});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY(!QFile::exists(path(out)));
+    }
+
+    // What the readers tell comes out on standard error, a line each, in
+    // the order it arose, and the items around a refused one are kept.
+    void noticesInOrderOnStandardError()
+    {
+        QVERIFY(writeBytes(path(u"深い.txt"_s), QByteArray("\xEF\xBB\xBF.a\r\n") + QByteArray(253, '.') + "x\r\n.b\r\n"
+                                                 + QByteArray(300, '.') + "y\r\n"));
+        const Run r = tool({u"list"_s, path(u"深い.txt"_s)});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, u"階層が深すぎます！\n階層が深すぎます！\n"_s);
+        QCOMPARE(r.out, u"1\ta\n1\tb\n"_s);
     }
 
     void list()

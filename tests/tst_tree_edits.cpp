@@ -1,6 +1,5 @@
 #include "OutlineText.h"
 #include "Messages.h"
-#include "RecordingPrompter.h"
 #include "model/CTreeList.h"
 
 #include <QRandomGenerator>
@@ -54,9 +53,9 @@ QString showResult(const std::optional<qint32> &result)
     return result ? QString::number(*result) : u"nothing"_s;
 }
 
-std::optional<qint32> runEdit(CTreeList &store, const QString &edit, qint32 s)
+TreeEditResult runEdit(CTreeList &store, const QString &edit, qint32 s)
 {
-    static const std::map<QString, std::optional<qint32> (CTreeList::*)(qint32)> edits = {
+    static const std::map<QString, TreeEditResult (CTreeList::*)(qint32)> edits = {
         {u"addAbove"_s, &CTreeList::editAddAbove},     {u"addBelow"_s, &CTreeList::editAddBelow},
         {u"addChild"_s, &CTreeList::editAddChild},     {u"moveUp"_s, &CTreeList::editMoveUp},
         {u"moveDown"_s, &CTreeList::editMoveDown},     {u"raise"_s, &CTreeList::editRaiseLevel},
@@ -244,19 +243,19 @@ private slots:
         QFETCH(int, undoSelect);
         QFETCH(int, redoSelect);
 
-        RecordingPrompter prompter;
-        CTreeList store(&prompter);
+        CTreeList store;
         build(store, outline);
         const QString before = show(store);
         const qint32 s = numberOf(store, selected);
         QVERIFY(s >= 0);
 
-        QCOMPARE(showResult(runEdit(store, edit, s)), result);
+        const TreeEditResult done = runEdit(store, edit, s);
+        QCOMPARE(showResult(done.select), result);
         QCOMPARE(show(store), after);
         QCOMPARE(showRecords(store.undoSteps()), records);
         QVERIFY(store.buffer().isEmpty());
         QVERIFY(store.redoSteps().isEmpty());
-        QVERIFY(prompter.messages.isEmpty());
+        QVERIFY(done.notices.isEmpty());
         if (result == u"nothing"_s) {
             QVERIFY(!store.undoTree());
             return;
@@ -282,8 +281,8 @@ private slots:
     {
         CTreeList store;
         build(store, u"A1 B2 C2 D1"_s);
-        QCOMPARE(store.editMoveDown(0), std::optional<qint32>(0));
-        QCOMPARE(store.editAddChild(3), std::optional<qint32>(4));
+        QCOMPARE(store.editMoveDown(0).select, std::optional<qint32>(0));
+        QCOMPARE(store.editAddChild(3).select, std::optional<qint32>(4));
         QCOMPARE(show(store), u"3:D1 4:0004/2 0:A1 1:B2 2:C2"_s);
         QCOMPARE(store.undoTree(), std::optional<qint32>(3));
         QCOMPARE(show(store), u"3:D1 0:A1 1:B2 2:C2"_s);
@@ -318,7 +317,7 @@ private slots:
         CTreeList store;
         build(store, u"A1 B2 C2 D1"_s);
         QVERIFY(store.editDelete(3));
-        QCOMPARE(store.editAddBelow(0), std::optional<qint32>(4));
+        QCOMPARE(store.editAddBelow(0).select, std::optional<qint32>(4));
         QCOMPARE(store.getBody(4), u"0004\r\n"_s);
         QCOMPARE(store.bodies().size(), 5);
         QCOMPARE(store.getBody(3), u"D\r\n"_s);
@@ -329,7 +328,7 @@ private slots:
         CTreeList store;
         for (int i = 0; i < 10000; ++i)
             store.appendItem(1, u"x\r\n"_s);
-        QCOMPARE(store.editAddAbove(9999), std::optional<qint32>(10000));
+        QCOMPARE(store.editAddAbove(9999).select, std::optional<qint32>(10000));
         QCOMPARE(store.getBody(10000), u"10000\r\n"_s);
         QCOMPARE(store.findItem(10000)->label, u"10000"_s);
         QCOMPARE(std::prev(store.items().end(), 2)->number, 10000);
@@ -358,8 +357,7 @@ private slots:
         QFETCH(QString, selected);
         QFETCH(bool, refused);
 
-        RecordingPrompter prompter;
-        CTreeList store(&prompter);
+        CTreeList store;
         if (!tail.startsWith(u"X1 "_s)) {
             for (int level = 1; level < 250; ++level)
                 store.appendItem(level, u"c\r\n"_s);
@@ -374,14 +372,14 @@ private slots:
         const auto result = runEdit(store, edit, numberOf(store, selected));
         if (refused) {
             QVERIFY(!result);
-            QCOMPARE(prompter.messages, QStringList{QString::fromUtf16(Msg::TooDeep)});
+            QCOMPARE(result.notices.texts(), QStringList{QString::fromUtf16(Msg::TooDeep)});
             QCOMPARE(show(store), before);
             QVERIFY(store.undoSteps().isEmpty());
             QCOMPARE(store.redoSteps(), redo);
             QVERIFY(store.buffer().isEmpty());
         } else {
             QVERIFY(result);
-            QVERIFY(prompter.messages.isEmpty());
+            QVERIFY(result.notices.isEmpty());
             qint32 deepest = 0;
             for (const TREE_ITEM &item : store.items())
                 deepest = qMax(deepest, item.level);
@@ -451,8 +449,8 @@ private slots:
         static const QStringList edits = {u"addAbove"_s, u"addBelow"_s, u"addChild"_s, u"moveUp"_s,
                                           u"moveDown"_s, u"raise"_s,    u"lower"_s,    u"delete"_s};
         QRandomGenerator rng(seed);
-        RecordingPrompter prompter;
-        CTreeList store(&prompter);
+        CTreeList store;
+        Notices told;
         randomOutline(store, rng, 30, regular);
 
         QStringList snapshots{show(store)};
@@ -461,7 +459,9 @@ private slots:
             const qint32 s = std::next(store.items().begin(), pick)->number;
             // Favour moves and level changes over adds and deletes.
             const QString edit = edits.at(qint32(rng.bounded(10)) % edits.size());
-            if (runEdit(store, edit, s))
+            const TreeEditResult done = runEdit(store, edit, s);
+            told.add(done.notices);
+            if (done)
                 snapshots << show(store);
             else
                 QCOMPARE(show(store), snapshots.last());
@@ -474,7 +474,7 @@ private slots:
                 QVERIFY(item.level >= 1 && item.level <= CTreeList::MaxLevel);
         }
         QVERIFY(snapshots.size() > 100);
-        QVERIFY(prompter.messages.isEmpty());
+        QVERIFY(told.isEmpty());
         const QList<TREE_UNDO> history = store.undoSteps();
 
         for (qsizetype i = snapshots.size() - 1; i > 0; --i) {
@@ -525,7 +525,7 @@ private slots:
     {
         CTreeList store;
         build(store, u"A1 B1"_s);
-        QCOMPARE(store.editAddBelow(0), std::optional<qint32>(2));
+        QCOMPARE(store.editAddBelow(0).select, std::optional<qint32>(2));
         QVERIFY(store.setBody(2, u"第一章\r\n本文"_s));
         store.setLabel(2, u"第一章"_s);
         QVERIFY(store.undoTree());
@@ -556,7 +556,7 @@ private slots:
         // An item not in the outline goes in first, then C is found present:
         // the first insertion is taken back with its record.
         store.clearBuffer();
-        QCOMPARE(store.editAddBelow(2), std::optional<qint32>(3));
+        QCOMPARE(store.editAddBelow(2).select, std::optional<qint32>(3));
         store.copyToBuffer(2);
         store.copyToBuffer(3);
         QVERIFY(store.undoTree());

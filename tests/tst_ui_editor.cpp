@@ -4,9 +4,9 @@
 #include "CommandIds.h"
 #include "editor/CQuilloryEdit.h"
 #include "editor/FindReplaceDialog.h"
-#include "editor/StatusMetrics.h"
+#include "text/StatusMetrics.h"
 #include "editor/StatusPanes.h"
-#include "model/CQuilloryDoc.h"
+#include "document/CQuilloryDoc.h"
 #include "settings/SettingsBackend.h"
 
 #include <QAction>

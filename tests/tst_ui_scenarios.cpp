@@ -8,7 +8,7 @@
 #include "Messages.h"
 #include "io/CStringCode.h"
 #include "io/NativeFile.h"
-#include "model/CQuilloryDoc.h"
+#include "document/CQuilloryDoc.h"
 #include "shell/CMainFrame.h"
 #include "shell/CQuilloryApp.h"
 #include "tree/CQuilloryTree.h"
@@ -172,7 +172,7 @@ void TestUiScenarios::clearModeKeepsFirstLineOfForeignBreaks()
         CTreeList store;
         store.appendItem(1, u"章\nはじめ\n"_s);
         store.appendItem(2, u"節\r\n続き\r\n"_s);
-        QVERIFY(NativeFile::write(path, store, NativeHeader(), 0, nullptr));
+        QVERIFY(NativeFile::write(path, store, NativeHeader(), 0));
     } else {
         QVERIFY(writeBytes(path, file));
     }
@@ -272,7 +272,7 @@ void TestUiScenarios::openWithUnsavedTyping()
     {
         CTreeList store;
         store.appendItem(1, u"別\r\n別の本文"_s);
-        QVERIFY(NativeFile::write(other, store, NativeHeader(), 0, nullptr));
+        QVERIFY(NativeFile::write(other, store, NativeHeader(), 0));
     }
     QVERIFY(h.start(first));
     h.focusTree();

@@ -4,7 +4,7 @@
 #include "CommandIds.h"
 #include "Messages.h"
 #include "model/BodyText.h"
-#include "model/CQuilloryDoc.h"
+#include "document/CQuilloryDoc.h"
 #include "settings/SettingsBackend.h"
 #include "tree/CQuilloryTree.h"
 #include "tree/OutlineTreeModel.h"

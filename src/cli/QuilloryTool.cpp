@@ -2,12 +2,11 @@
 
 #include "Messages.h"
 #include "ToolTexts.h"
-#include "editor/StatusMetrics.h"
+#include "text/StatusMetrics.h"
 #include "io/CStringCode.h"
 #include "io/OutlineFileIo.h"
 #include "model/BodyText.h"
 #include "model/CTreeList.h"
-#include "platform/Prompter.h"
 
 #include <QFile>
 
@@ -24,6 +23,19 @@ void writeStdout(const QString &s)
 {
     const QByteArray bytes = s.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
+
+// A message for the user: one line on standard error.
+void tell(const QString &message)
+{
+    std::fputs(message.toUtf8().constData(), stderr);
+    std::fputc('\n', stderr);
+}
+
+void tell(const Notices &notices)
+{
+    for (const QString &message : notices)
+        tell(message);
 }
 
 // Encoding names of --from (auto allowed) and --to.
@@ -63,11 +75,6 @@ const CommandShape *shapeOf(const QString &command)
 }
 
 } // namespace
-
-QuilloryTool::QuilloryTool(Prompter &prompter)
-    : m_prompter(prompter)
-{
-}
 
 bool QuilloryTool::parse(const QStringList &arguments, Options &options, QString &problem) const
 {
@@ -143,7 +150,7 @@ int QuilloryTool::run(const QStringList &arguments)
     Options options;
     QString problem;
     if (!parse(arguments, options, problem)) {
-        m_prompter.showMessage(text(ToolText::Usage).arg(problem));
+        tell(text(ToolText::Usage).arg(problem));
         return UsageError;
     }
     if (options.command == QLatin1String("convert"))
@@ -160,18 +167,19 @@ bool QuilloryTool::readInput(const Options &options, CTreeList &store, NativeHea
     const QString &path = options.files.at(0);
     const int type = OutlineFileIo::fileTypeOf(path);
     if (type == FileType::Unknown) {
-        m_prompter.showMessage(text(Msg::ExtensionError));
+        tell(text(Msg::ExtensionError));
         return false;
     }
     if (!QFile::exists(path) && type != FileType::Native) {
         // The text readers say nothing about a missing file; the tool must.
-        m_prompter.showMessage(text(Msg::FileNotFound).arg(path));
+        tell(text(Msg::FileNotFound).arg(path));
         return false;
     }
-    const CStringCode code(&m_prompter);
-    if (!OutlineFileIo::read(type, path, options.from, store, header, code, &m_prompter).ok) {
+    const OutlineRead read = OutlineFileIo::read(type, path, options.from, store, header, CStringCode());
+    tell(read.notices);
+    if (!read.ok) {
         if (type != FileType::Native)
-            m_prompter.showMessage(text(ToolText::NotRead).arg(path));
+            tell(text(ToolText::NotRead).arg(path));
         return false;
     }
     return true;
@@ -182,23 +190,24 @@ int QuilloryTool::convert(const Options &options)
     const QString &out = options.files.at(1);
     const int outType = OutlineFileIo::fileTypeOf(out);
     if (outType == FileType::Unknown) {
-        m_prompter.showMessage(text(Msg::ExtensionError));
+        tell(text(Msg::ExtensionError));
         return FileFailure;
     }
-    CTreeList store(&m_prompter);
+    CTreeList store;
     // Only a native IN fills the header; any other keeps the defaults.
     NativeHeader header;
     if (!readInput(options, store, header))
         return FileFailure;
-    const CStringCode code(&m_prompter);
-    if (!OutlineFileIo::write(outType, out, options.to, store, header, 0, code, &m_prompter))
+    const FileResult written = OutlineFileIo::write(outType, out, options.to, store, header, 0, CStringCode());
+    tell(written.notices);
+    if (!written.ok)
         return FileFailure;
     return Success;
 }
 
 int QuilloryTool::list(const Options &options)
 {
-    CTreeList store(&m_prompter);
+    CTreeList store;
     NativeHeader header;
     if (!readInput(options, store, header))
         return FileFailure;
@@ -217,7 +226,7 @@ int QuilloryTool::detect(const Options &options)
 {
     QFile file(options.files.at(0));
     if (!file.open(QIODevice::ReadOnly)) {
-        m_prompter.showMessage(text(Msg::FileNotFound).arg(options.files.at(0)));
+        tell(text(Msg::FileNotFound).arg(options.files.at(0)));
         return FileFailure;
     }
     const QByteArray bytes = file.readAll();
@@ -228,7 +237,7 @@ int QuilloryTool::detect(const Options &options)
 
 int QuilloryTool::info(const Options &options)
 {
-    CTreeList store(&m_prompter);
+    CTreeList store;
     NativeHeader header;
     if (!readInput(options, store, header))
         return FileFailure;

@@ -3,18 +3,16 @@
 #include <QStringList>
 
 class CTreeList;
-class Prompter;
 struct NativeHeader;
 
 // The command-line tool: convert and inspect outline files with the same
-// readers and writers as the editor. Output goes to stdout, messages to the
-// prompter; run() returns the exit status.
+// readers and writers as the editor. Output goes to stdout, messages one per
+// line to stderr; run() returns the exit status.
 class QuilloryTool
 {
 public:
     enum Status { Success = 0, FileFailure = 1, UsageError = 2 };
 
-    explicit QuilloryTool(Prompter &prompter);
     int run(const QStringList &arguments);
 
 private:
@@ -36,6 +34,4 @@ private:
     int list(const Options &options);
     int detect(const Options &options);
     int info(const Options &options);
-
-    Prompter &m_prompter;
 };

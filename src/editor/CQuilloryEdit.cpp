@@ -4,10 +4,10 @@
 #include "Messages.h"
 #include "editor/CommandText.h"
 #include "editor/FindReplaceDialog.h"
-#include "editor/StatusMetrics.h"
+#include "text/StatusMetrics.h"
 #include "editor/StatusPanes.h"
-#include "model/CQuilloryDoc.h"
-#include "model/CommandState.h"
+#include "document/CQuilloryDoc.h"
+#include "document/CommandState.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

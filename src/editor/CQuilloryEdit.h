@@ -1,6 +1,6 @@
 #pragma once
-#include "editor/CrLfText.h"
-#include "editor/TextSearch.h"
+#include "text/CrLfText.h"
+#include "text/TextSearch.h"
 #include "platform/EditorPanePort.h"
 
 #include <QPlainTextEdit>

@@ -7,7 +7,6 @@
 #include "io/LineBreaks.h"
 #include "io/SafeFileWriter.h"
 #include "io/TextDecoders.h"
-#include "platform/Prompter.h"
 
 #include <QFile>
 
@@ -56,11 +55,6 @@ constexpr qsizetype SliceUnits = 64 * 1024;
 
 } // namespace
 
-CStringCode::CStringCode(Prompter *prompter)
-    : m_prompter(prompter)
-{
-}
-
 QString CStringCode::readText(int encoding, const QString &path) const
 {
     return readTextResult(encoding, path).text;
@@ -76,8 +70,7 @@ TextRead CStringCode::readTextResult(int encoding, const QString &path) const
                              ? encodingFromCodePage(detectCodePage(bytes.constData(), bytes.size()))
                              : CodePage::Undecided;
         if (code == CodePage::Undecided) {
-            if (m_prompter)
-                m_prompter->showMessage(QString::fromUtf16(Msg::DetectFailed));
+            result.notices.add(QString::fromUtf16(Msg::DetectFailed));
             return result;
         }
         encoding = code;
@@ -119,12 +112,12 @@ TextRead CStringCode::readTextResult(int encoding, const QString &path) const
     return result;
 }
 
-bool CStringCode::writeText(int encoding, const QString &path, const QString &text) const
+FileResult CStringCode::writeText(int encoding, const QString &path, const QString &text) const
 {
-    const auto refuse = [this] {
-        if (m_prompter)
-            m_prompter->showMessage(QString::fromUtf16(Msg::TextSaveError));
-        return false;
+    const auto refuse = [] {
+        FileResult failed;
+        failed.notices.add(QString::fromUtf16(Msg::TextSaveError));
+        return failed;
     };
     if (encoding < Encoding::ShiftJis || encoding > Encoding::Utf16Le)
         return refuse();
@@ -152,7 +145,7 @@ bool CStringCode::writeText(int encoding, const QString &path, const QString &te
     }
     if (!writer.commit())
         return refuse();
-    return true;
+    return FileResult{true, {}};
 }
 
 int CStringCode::detectEncoding(const QString &path) const

@@ -1,8 +1,8 @@
 #pragma once
+#include "io/FileResult.h"
+
 #include <QByteArray>
 #include <QString>
-
-class Prompter;
 
 // Encoding indices used throughout the program.
 namespace Encoding {
@@ -28,36 +28,34 @@ inline constexpr int EucJp = 51932;
 // be read as text at all (detection failed or found an unreadable encoding,
 // the file could not be opened); an empty file is ok with empty text.
 // `encoding` is the index actually used (1 to 3), or 0 when none was.
+// `notices` holds the detection failure.
 struct TextRead
 {
     QString text;
     int encoding = Encoding::Auto;
     bool ok = false;
+    Notices notices;
 };
 
 // Reads a whole text file into one string and writes one string as a whole
 // file. Inside the program text is UTF-16 with CR LF line breaks; on disk
-// every line ends with CR LF. Holds no state but where to show messages.
+// every line ends with CR LF. Holds no state; failures come back in the
+// results for the caller to tell.
 class CStringCode
 {
 public:
-    explicit CStringCode(Prompter *prompter = nullptr);
-
-    void setPrompter(Prompter *prompter) { m_prompter = prompter; }
 
     // The file's text, every line ended by CR LF, or "" (see readTextResult).
     QString readText(int encoding, const QString &path) const;
     TextRead readTextResult(int encoding, const QString &path) const;
 
     // Writes through a temporary file; refuses, before the target is touched,
-    // an encoding outside 1 to 3 and text the encoding cannot hold.
-    bool writeText(int encoding, const QString &path, const QString &text) const;
+    // an encoding outside 1 to 3 and text the encoding cannot hold. Any
+    // failure carries the text save message.
+    FileResult writeText(int encoding, const QString &path, const QString &text) const;
 
     // 1 to 3, another code of CodePage, or 0.
     int detectEncoding(const QString &path) const;
     static int detectCodePage(const char *bytes, qsizetype length);
     static int codePageFromContent(const char *bytes, qsizetype length);
-
-private:
-    Prompter *m_prompter = nullptr;
 };

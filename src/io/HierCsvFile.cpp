@@ -71,8 +71,8 @@ bool isCSpace(QChar c)
 
 } // namespace
 
-bool HierCsvFile::writeHierCsv(const CTreeList &store, int encoding, const QString &path,
-                               const CStringCode &code)
+FileResult HierCsvFile::writeHierCsv(const CTreeList &store, int encoding, const QString &path,
+                                     const CStringCode &code)
 {
     return code.writeText(encoding, path, composeHierCsv(store));
 }
@@ -107,21 +107,21 @@ QString HierCsvFile::composeHierCsv(const CTreeList &store)
 }
 
 OutlineRead HierCsvFile::readHierCsv(CTreeList &store, int encoding, const QString &path,
-                                     const CStringCode &code, Prompter *prompter)
+                                     const CStringCode &code)
 {
-    const TextRead read = code.readTextResult(encoding, path);
+    TextRead read = code.readTextResult(encoding, path);
+    OutlineRead result{false, read.encoding, std::move(read.notices)};
     if (!read.ok)
-        return OutlineRead{false, read.encoding};
-    parseHierCsv(store, read.text, prompter);
-    return OutlineRead{true, read.encoding};
+        return result;
+    result.notices.add(parseHierCsv(store, read.text));
+    result.ok = true;
+    return result;
 }
 
-void HierCsvFile::parseHierCsv(CTreeList &store, const QString &text, Prompter *prompter)
+Notices HierCsvFile::parseHierCsv(CTreeList &store, const QString &text)
 {
     store.clear();
-    Prompter *const own = store.prompter();
-    if (prompter)
-        store.setPrompter(prompter);
+    Notices notices;
 
     const QStringView all(text);
     const qsizetype n = all.size();
@@ -154,9 +154,9 @@ void HierCsvFile::parseHierCsv(CTreeList &store, const QString &text, Prompter *
         body.append(label);
         body.append(u"\r\n");
         body.append(rest);
-        store.appendItem(levelFromField(levelField), body);
+        store.appendItem(levelFromField(levelField), body, &notices);
     }
-    store.setPrompter(own);
+    return notices;
 }
 
 int HierCsvFile::levelFromField(QStringView field)

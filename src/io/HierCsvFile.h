@@ -11,16 +11,16 @@ public:
     // The first line the writer puts out; the reader skips whatever is there.
     static constexpr char16_t Header[] = u"階層,ラベル,本文";
 
-    static bool writeHierCsv(const CTreeList &store, int encoding, const QString &path,
-                             const CStringCode &code);
-    // Replaces the store's content with the file's items; messages go to
-    // `prompter` (the store's own prompter when null). A file that cannot be
-    // read leaves the store as it was.
+    static FileResult writeHierCsv(const CTreeList &store, int encoding, const QString &path,
+                                   const CStringCode &code);
+    // Replaces the store's content with the file's items. A file that cannot
+    // be read leaves the store as it was.
     static OutlineRead readHierCsv(CTreeList &store, int encoding, const QString &path,
-                                   const CStringCode &code, Prompter *prompter);
+                                   const CStringCode &code);
     static QString composeHierCsv(const CTreeList &store);
-    // Replaces the store's content with the items of already decoded text.
-    static void parseHierCsv(CTreeList &store, const QString &text, Prompter *prompter);
+    // Replaces the store's content with the items of already decoded text;
+    // gives the depth message of each item too deep to take.
+    static Notices parseHierCsv(CTreeList &store, const QString &text);
     // The level field as C's atoi reads it: leading white space, an optional
     // sign, digits up to the first non-digit, 0 without digits. Values beyond
     // the int range saturate instead of wrapping.

@@ -4,7 +4,6 @@
 #include "io/CStringCode.h"
 #include "io/ComposeBuffer.h"
 #include "model/CTreeList.h"
-#include "platform/Prompter.h"
 
 #include <QStringView>
 
@@ -47,8 +46,8 @@ qsizetype nextHeading(QStringView text, qsizetype from)
 
 } // namespace
 
-bool HierTextFile::writeHierText(const CTreeList &store, int encoding, const QString &path,
-                                 const CStringCode &code)
+FileResult HierTextFile::writeHierText(const CTreeList &store, int encoding, const QString &path,
+                                       const CStringCode &code)
 {
     return code.writeText(encoding, path, composeHierText(store));
 }
@@ -82,37 +81,39 @@ QString HierTextFile::composeHierText(const CTreeList &store)
 }
 
 OutlineRead HierTextFile::readHierText(CTreeList &store, int encoding, const QString &path,
-                                       const CStringCode &code, Prompter *prompter)
+                                       const CStringCode &code)
 {
-    const TextRead read = code.readTextResult(encoding, path);
+    TextRead read = code.readTextResult(encoding, path);
+    OutlineRead result{false, read.encoding, std::move(read.notices)};
     if (!read.ok)
-        return OutlineRead{false, read.encoding};
-    return OutlineRead{parseHierText(store, read.text, prompter), read.encoding};
+        return result;
+    FileResult parsed = parseHierText(store, read.text);
+    result.ok = parsed.ok;
+    result.notices.add(parsed.notices);
+    return result;
 }
 
-bool HierTextFile::parseHierText(CTreeList &store, const QString &text, Prompter *prompter)
+FileResult HierTextFile::parseHierText(CTreeList &store, const QString &text)
 {
-    if (text.isEmpty())
-        return true;
-    Prompter *const own = store.prompter();
-    if (!prompter)
-        prompter = own;
+    FileResult result;
+    if (text.isEmpty()) {
+        result.ok = true;
+        return result;
+    }
     if (text.front() != QLatin1Char('.')) {
-        if (prompter)
-            prompter->showMessage(QString::fromUtf16(Msg::NotHierText));
-        return false;
+        result.notices.add(QString::fromUtf16(Msg::NotHierText));
+        return result;
     }
 
     // A body is one contiguous slice of the text: from after its heading's
     // dots up to the next heading. One scan over line starts finds them all.
-    store.setPrompter(prompter);
     const QStringView all(text);
     const qsizetype n = all.size();
     qsizetype bodyStart = -1;
     qint32 level = 0;
     const auto flush = [&](qsizetype end) {
         if (bodyStart >= 0 && end > bodyStart)
-            store.appendItem(level, text.sliced(bodyStart, end - bodyStart));
+            store.appendItem(level, text.sliced(bodyStart, end - bodyStart), &result.notices);
     };
 
     // The text starts with a heading; every other one follows an LF.
@@ -125,6 +126,6 @@ bool HierTextFile::parseHierText(CTreeList &store, const QString &text, Prompter
         bodyStart = pos + dots;
     }
     flush(n);
-    store.setPrompter(own);
-    return true;
+    result.ok = true;
+    return result;
 }

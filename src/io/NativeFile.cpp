@@ -3,7 +3,6 @@
 #include "io/ArchiveString.h"
 #include "io/SafeFileWriter.h"
 #include "model/CTreeList.h"
-#include "platform/Prompter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,10 +26,17 @@ void appendInt32(QByteArray &out, qint32 value)
     qToLittleEndian<qint32>(value, out.data() + at);
 }
 
-void report(Prompter *prompter, FileError error, const QString &path, bool writing)
+FileResult finish(FileResult result, FileError error, const QString &path, bool writing)
 {
-    if (prompter && error != FileError::None)
-        prompter->showMessage(fileErrorMessage(error, path, writing));
+    result.ok = error == FileError::None;
+    if (!result.ok)
+        result.notices.add(fileErrorMessage(error, path, writing));
+    return result;
+}
+
+FileResult failed(FileError error, const QString &path, bool writing)
+{
+    return finish(FileResult(), error, path, writing);
 }
 
 // The errno of a failed open is the best witness; when Qt failed before the
@@ -54,14 +60,12 @@ FileError openError(int err, const QString &path)
 
 // Writes the header and one record per item; `bodyOf(item)` gives its body.
 template<typename Items, typename BodyOf>
-bool writeItems(const QString &path, const Items &items, BodyOf bodyOf, const NativeHeader &header,
-                qint32 currentNumber, Prompter *prompter)
+FileResult writeItems(const QString &path, const Items &items, BodyOf bodyOf,
+                      const NativeHeader &header, qint32 currentNumber)
 {
     SafeFileWriter writer(path);
-    if (!writer.open()) {
-        report(prompter, writer.error(), path, true);
-        return false;
-    }
+    if (!writer.open())
+        return failed(writer.error(), path, true);
 
     QByteArray chunk;
     chunk.reserve(WriteChunk + 64);
@@ -77,12 +81,9 @@ bool writeItems(const QString &path, const Items &items, BodyOf bodyOf, const Na
     }
     if (writer.error() == FileError::None)
         writer.write(chunk);
-    if (!writer.commit()) {
-        report(prompter, writer.error() == FileError::None ? FileError::Other : writer.error(), path,
-               true);
-        return false;
-    }
-    return true;
+    if (!writer.commit())
+        return failed(writer.error() == FileError::None ? FileError::Other : writer.error(), path, true);
+    return FileResult{true, {}};
 }
 
 } // namespace
@@ -131,7 +132,8 @@ FileError NativeFile::parse(QByteArrayView bytes, NativeHeader &header,
     return FileError::None;
 }
 
-FileError NativeFile::readFrom(QIODevice &device, CTreeList &store, NativeHeader &header)
+FileError NativeFile::readFrom(QIODevice &device, CTreeList &store, NativeHeader &header,
+                               Notices &notices)
 {
     // The whole file in one read: one allocation of the file's own size,
     // which is all a bounds check needs to trust.
@@ -141,30 +143,26 @@ FileError NativeFile::readFrom(QIODevice &device, CTreeList &store, NativeHeader
     if (auto *file = qobject_cast<QFileDevice *>(&device); file && file->error() != QFileDevice::NoError)
         return err ? fileErrorFromErrno(err, false) : FileError::Other;
 
-    return parse(bytes, header, [&store](qint32 level, const QString &body) {
-        store.appendItem(level, body);
+    return parse(bytes, header, [&store, &notices](qint32 level, const QString &body) {
+        store.appendItem(level, body, &notices);
     });
 }
 
-bool NativeFile::read(const QString &path, CTreeList &store, NativeHeader &header, Prompter *prompter)
+FileResult NativeFile::read(const QString &path, CTreeList &store, NativeHeader &header)
 {
-    if (path.isEmpty()) {
-        report(prompter, FileError::BadPath, path, false);
-        return false;
-    }
+    if (path.isEmpty())
+        return failed(FileError::BadPath, path, false);
     QFile file(path);
     errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) {
-        report(prompter, openError(errno, path), path, false);
-        return false;
-    }
-    const FileError error = readFrom(file, store, header);
-    report(prompter, error, path, false);
-    return error == FileError::None;
+    if (!file.open(QIODevice::ReadOnly))
+        return failed(openError(errno, path), path, false);
+    FileResult result;
+    const FileError error = readFrom(file, store, header, result.notices);
+    return finish(std::move(result), error, path, false);
 }
 
-bool NativeFile::write(const QString &path, const CTreeList &store, const NativeHeader &header,
-                       qint32 currentNumber, Prompter *prompter)
+FileResult NativeFile::write(const QString &path, const CTreeList &store, const NativeHeader &header,
+                             qint32 currentNumber)
 {
     const QStringList &bodies = store.bodies();
     return writeItems(
@@ -173,11 +171,12 @@ bool NativeFile::write(const QString &path, const CTreeList &store, const Native
             return item.number >= 0 && item.number < bodies.size() ? QStringView(bodies.at(item.number))
                                                                    : QStringView();
         },
-        header, currentNumber, prompter);
+        header, currentNumber);
 }
 
-bool NativeFile::write(const QString &path, const QList<TREE_ITEM> &items, const QStringList &bodies,
-                       const NativeHeader &header, qint32 currentNumber, Prompter *prompter)
+FileResult NativeFile::write(const QString &path, const QList<TREE_ITEM> &items,
+                             const QStringList &bodies, const NativeHeader &header,
+                             qint32 currentNumber)
 {
     return writeItems(
         path, items,
@@ -185,5 +184,5 @@ bool NativeFile::write(const QString &path, const QList<TREE_ITEM> &items, const
             return item.number >= 0 && item.number < bodies.size() ? QStringView(bodies.at(item.number))
                                                                    : QStringView();
         },
-        header, currentNumber, prompter);
+        header, currentNumber);
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include "io/FileError.h"
+#include "io/FileResult.h"
+#include "model/NativeHeader.h"
 #include "model/TreeItem.h"
 
 #include <QByteArrayView>
@@ -9,19 +11,7 @@
 #include <functional>
 
 class CTreeList;
-class Prompter;
 class QIODevice;
-
-// What a native file carries beside the outline; written back unchanged so a
-// loaded file's format number survives a later save.
-struct NativeHeader
-{
-    static constexpr char16_t DefaultMagic[] = u"Quilolry DataFile";
-    static constexpr qint32 DefaultFormatNumber = 12000;
-
-    QString magic = QString::fromUtf16(DefaultMagic);
-    qint32 formatNumber = DefaultFormatNumber;
-};
 
 // The native document file (.qlo): header, then (level, body) records in
 // outline order. Also used for backups and branch files.
@@ -29,17 +19,19 @@ class NativeFile
 {
 public:
     // Appends the file's items to `store` (already cleared by the caller).
-    // A zero-byte file reads as no items. On failure the message is shown
-    // and false returned; the store then holds what was read before it.
-    static bool read(const QString &path, CTreeList &store, NativeHeader &header, Prompter *prompter);
+    // A zero-byte file reads as no items. Items too deep for the store are
+    // left out, each with the depth message. On failure the result carries
+    // the message after those; the store then holds what was read before it.
+    static FileResult read(const QString &path, CTreeList &store, NativeHeader &header);
 
     // Writes the outline in list order, through a temporary file: a failed
-    // save leaves the old file untouched, shows the message, returns false.
-    static bool write(const QString &path, const CTreeList &store, const NativeHeader &header,
-                      qint32 currentNumber, Prompter *prompter);
+    // save leaves the old file untouched and gives the message.
+    static FileResult write(const QString &path, const CTreeList &store, const NativeHeader &header,
+                            qint32 currentNumber);
 
-    // The same on an open device; the store's prompter sees depth messages.
-    static FileError readFrom(QIODevice &device, CTreeList &store, NativeHeader &header);
+    // The same on an open device; depth messages go to `notices`.
+    static FileError readFrom(QIODevice &device, CTreeList &store, NativeHeader &header,
+                              Notices &notices);
     static QByteArray headerBytes(const NativeHeader &header, qint32 currentNumber, qint32 count);
 
     // Walks a whole file image: the header into `header`, then `onItem` once
@@ -50,6 +42,7 @@ public:
 
     // Writes `items` (a branch, say) with their bodies from `bodies` in
     // place of the whole outline; same failure handling as write().
-    static bool write(const QString &path, const QList<TREE_ITEM> &items, const QStringList &bodies,
-                      const NativeHeader &header, qint32 currentNumber, Prompter *prompter);
+    static FileResult write(const QString &path, const QList<TREE_ITEM> &items,
+                            const QStringList &bodies, const NativeHeader &header,
+                            qint32 currentNumber);
 };

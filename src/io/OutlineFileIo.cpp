@@ -25,32 +25,34 @@ int OutlineFileIo::fileTypeOf(const QString &path)
 }
 
 OutlineRead OutlineFileIo::read(int fileType, const QString &path, int encoding, CTreeList &store,
-                                NativeHeader &header, const CStringCode &code, Prompter *prompter)
+                                NativeHeader &header, const CStringCode &code)
 {
     switch (fileType) {
-    case FileType::Native:
-        return OutlineRead{NativeFile::read(path, store, header, prompter), encoding};
+    case FileType::Native: {
+        FileResult read = NativeFile::read(path, store, header);
+        return OutlineRead{read.ok, encoding, std::move(read.notices)};
+    }
     case FileType::HierText:
-        return HierTextFile::readHierText(store, encoding, path, code, prompter);
+        return HierTextFile::readHierText(store, encoding, path, code);
     case FileType::HierCsv:
-        return HierCsvFile::readHierCsv(store, encoding, path, code, prompter);
+        return HierCsvFile::readHierCsv(store, encoding, path, code);
     default:
-        return OutlineRead{false, encoding};
+        return OutlineRead{false, encoding, {}};
     }
 }
 
-bool OutlineFileIo::write(int fileType, const QString &path, int encoding, const CTreeList &store,
-                          const NativeHeader &header, qint32 currentNumber, const CStringCode &code,
-                          Prompter *prompter)
+FileResult OutlineFileIo::write(int fileType, const QString &path, int encoding,
+                                const CTreeList &store, const NativeHeader &header,
+                                qint32 currentNumber, const CStringCode &code)
 {
     switch (fileType) {
     case FileType::Native:
-        return NativeFile::write(path, store, header, currentNumber, prompter);
+        return NativeFile::write(path, store, header, currentNumber);
     case FileType::HierText:
         return HierTextFile::writeHierText(store, encoding, path, code);
     case FileType::HierCsv:
         return HierCsvFile::writeHierCsv(store, encoding, path, code);
     default:
-        return false;
+        return FileResult();
     }
 }

@@ -6,7 +6,6 @@
 
 class CStringCode;
 class CTreeList;
-class Prompter;
 
 // File types of a document, taken from the extension.
 namespace FileType {
@@ -17,7 +16,8 @@ inline constexpr int HierCsv = 3;  // .csv
 } // namespace FileType
 
 // Reading and writing a whole outline in any of the three kinds, by type, as
-// the editor's open and save do. Messages go to the prompter.
+// the editor's open and save do. What the user must be told comes back in
+// the results.
 class OutlineFileIo
 {
 public:
@@ -31,10 +31,11 @@ public:
     // kinds `encoding` is the reading choice (0 detects) and the result
     // tells the encoding used. ok is false when nothing could be read.
     static OutlineRead read(int fileType, const QString &path, int encoding, CTreeList &store,
-                            NativeHeader &header, const CStringCode &code, Prompter *prompter);
+                            NativeHeader &header, const CStringCode &code);
 
-    // Writes the outline; an unknown type writes nothing and fails.
-    static bool write(int fileType, const QString &path, int encoding, const CTreeList &store,
-                      const NativeHeader &header, qint32 currentNumber, const CStringCode &code,
-                      Prompter *prompter);
+    // Writes the outline; an unknown type writes nothing and fails (without
+    // a message: the extension message is the caller's).
+    static FileResult write(int fileType, const QString &path, int encoding, const CTreeList &store,
+                            const NativeHeader &header, qint32 currentNumber,
+                            const CStringCode &code);
 };

@@ -2,11 +2,10 @@
 
 #include "Messages.h"
 #include "model/BodyText.h"
-#include "platform/Prompter.h"
 
-CTreeList::CTreeList(Prompter *prompter)
-    : m_prompter(prompter)
+QString CTreeList::tooDeepMessage()
 {
+    return QString::fromUtf16(Msg::TooDeep);
 }
 
 CTreeList::ItemPos CTreeList::findItem(qint32 number) const
@@ -103,11 +102,11 @@ CTreeList::ItemList::iterator CTreeList::eraseItem(ItemList::iterator pos)
     return m_items.erase(pos);
 }
 
-qint32 CTreeList::appendItem(qint32 level, const QString &body)
+qint32 CTreeList::appendItem(qint32 level, const QString &body, Notices *notices)
 {
     if (level > MaxLevel) {
-        if (m_prompter)
-            m_prompter->showMessage(QString::fromUtf16(Msg::TooDeep));
+        if (notices)
+            notices->add(tooDeepMessage());
         return -1;
     }
     const qint32 n = addBody(body);

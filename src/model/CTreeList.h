@@ -1,4 +1,5 @@
 #pragma once
+#include "model/Notices.h"
 #include "model/TreeItem.h"
 #include "model/TreeUndo.h"
 
@@ -10,7 +11,16 @@
 #include <optional>
 #include <vector>
 
-class Prompter;
+// What a structural edit did: the item to select, or nullopt when it did
+// nothing (no record, redo history kept); `notices` holds a refusal the user
+// must hear of (the depth limit).
+struct TreeEditResult
+{
+    std::optional<qint32> select;
+    Notices notices;
+
+    explicit operator bool() const { return select.has_value(); }
+};
 
 // The outline store: the body table, the outline in display order, the
 // working list and the two tree histories. Owns every item and string and
@@ -29,15 +39,12 @@ public:
     // Levels above this are refused on appending: the tree can show 255.
     static constexpr qint32 MaxLevel = 251;
 
-    explicit CTreeList(Prompter *prompter = nullptr);
-    virtual ~CTreeList() = default;
+    CTreeList() = default;
     CTreeList(const CTreeList &) = delete;
     CTreeList &operator=(const CTreeList &) = delete;
 
-    // Messages (the depth limit) go to this prompter; may be null in tools
-    // that do not care.
-    void setPrompter(Prompter *prompter) { m_prompter = prompter; }
-    Prompter *prompter() const { return m_prompter; }
+    // The depth message, as a refused append or edit reports it.
+    static QString tooDeepMessage();
 
     const QStringList &bodies() const { return m_bodies; }
     const ItemList &items() const { return m_items; }
@@ -62,9 +69,10 @@ public:
     void setLabel(qint32 number, const QString &label);
 
     // Appends {next number, level, label of body}; returns the number, or -1
-    // after the depth message when level > MaxLevel. Levels below 1 become 1:
-    // the tree has no place for them and refusing would drop the text.
-    qint32 appendItem(qint32 level, const QString &body);
+    // when level > MaxLevel (the depth message then goes to `notices` when
+    // given). Levels below 1 become 1: the tree has no place for them and
+    // refusing would drop the text.
+    qint32 appendItem(qint32 level, const QString &body, Notices *notices = nullptr);
     // Puts a level-1 item at the head; used for a new document's first item.
     qint32 insertFirstItem(const QString &body);
 
@@ -115,19 +123,19 @@ public:
     bool insertBufferAfter(qint32 selected, qint32 after);
 
     // --- The structural edits, on the selected item s. Each returns the item
-    // to select, or nullopt when it did nothing (no record, redo history
-    // kept). editDelete returns -1 when s went with its subtree (the tree
+    // to select, or nothing when it did nothing (no record, redo history
+    // kept). editDelete selects -1 when s went with its subtree (the tree
     // removes it in place) and s when only its descendants went. Add child and
-    // lower level refuse to take any level above MaxLevel: the depth message
-    // is shown and nothing happens.
-    std::optional<qint32> editAddAbove(qint32 s);
-    std::optional<qint32> editAddBelow(qint32 s);
-    std::optional<qint32> editAddChild(qint32 s);
-    std::optional<qint32> editMoveUp(qint32 s);
-    std::optional<qint32> editMoveDown(qint32 s);
-    std::optional<qint32> editRaiseLevel(qint32 s);
-    std::optional<qint32> editLowerLevel(qint32 s);
-    std::optional<qint32> editDelete(qint32 s);
+    // lower level refuse to take any level above MaxLevel: nothing happens and
+    // the result carries the depth message.
+    TreeEditResult editAddAbove(qint32 s);
+    TreeEditResult editAddBelow(qint32 s);
+    TreeEditResult editAddChild(qint32 s);
+    TreeEditResult editMoveUp(qint32 s);
+    TreeEditResult editMoveDown(qint32 s);
+    TreeEditResult editRaiseLevel(qint32 s);
+    TreeEditResult editLowerLevel(qint32 s);
+    TreeEditResult editDelete(qint32 s);
 
     // --- Tree history. One step is one group, or the cut group plus the
     // re-insertion group of a move. nullopt when the history was empty;
@@ -138,7 +146,10 @@ public:
     QString listUndoSteps() const;
     QString listRedoSteps() const;
 
-protected:
+private:
+    // Tests build outlines the store's own operations never make.
+    friend struct StoreTestAccess;
+
     // For the structural edits and the histories: every change of m_items
     // keeps m_where in step.
     ItemList::iterator mutableFind(qint32 number);
@@ -171,9 +182,6 @@ protected:
     QList<TREE_ITEM> m_buffer;
     QList<TREE_UNDO> m_undoSteps;
     QList<TREE_UNDO> m_redoSteps;
-
-private:
-    Prompter *m_prompter = nullptr;
     // Indexed by number; m_items.end() for numbers not in the outline.
     std::vector<ItemList::iterator> m_where;
     // Items whose level is not reachable from the one before (more than one

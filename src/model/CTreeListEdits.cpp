@@ -7,9 +7,7 @@
 // there a subtree need not be one run and its items may lie far apart.
 #include "model/CTreeList.h"
 
-#include "Messages.h"
 #include "model/BodyText.h"
-#include "platform/Prompter.h"
 
 #include <unordered_map>
 
@@ -40,10 +38,11 @@ QString newItemBody(qint32 number)
     return u"%1\r\n"_s.arg(number, 4, 10, QLatin1Char('0'));
 }
 
-void showTooDeep(Prompter *prompter)
+TreeEditResult refusedTooDeep()
 {
-    if (prompter)
-        prompter->showMessage(QString::fromUtf16(Msg::TooDeep));
+    TreeEditResult result;
+    result.notices.add(CTreeList::tooDeepMessage());
+    return result;
 }
 
 } // namespace
@@ -368,71 +367,70 @@ bool CTreeList::insertBufferAfter(qint32 selected, qint32 after)
     return insertBufferAt(pos == m_items.end() ? pos : std::next(pos), selected, selected);
 }
 
-std::optional<qint32> CTreeList::editAddAbove(qint32 s)
+TreeEditResult CTreeList::editAddAbove(qint32 s)
 {
     if (!contains(s))
-        return std::nullopt;
+        return {};
     m_redoSteps.clear();
-    return addAbove(s);
+    return {addAbove(s), {}};
 }
 
-std::optional<qint32> CTreeList::editAddBelow(qint32 s)
+TreeEditResult CTreeList::editAddBelow(qint32 s)
 {
     if (!contains(s))
-        return std::nullopt;
+        return {};
     const qint32 t = lastDescendant(s, shapeIfIrregular().get());
     m_redoSteps.clear();
-    return addAfter(s, t, getLevel(s));
+    return {addAfter(s, t, getLevel(s)), {}};
 }
 
-std::optional<qint32> CTreeList::editAddChild(qint32 s)
+TreeEditResult CTreeList::editAddChild(qint32 s)
 {
     if (!contains(s))
-        return std::nullopt;
+        return {};
     const qint32 level = getLevel(s) + 1;
     if (level > MaxLevel) {
-        showTooDeep(m_prompter);
-        return std::nullopt;
+        return refusedTooDeep();
     }
     const qint32 t = lastDescendant(s, shapeIfIrregular().get());
     m_redoSteps.clear();
-    return addAfter(s, t, level);
+    return {addAfter(s, t, level), {}};
 }
 
-std::optional<qint32> CTreeList::editMoveUp(qint32 s)
+TreeEditResult CTreeList::editMoveUp(qint32 s)
 {
     const auto shape = shapeIfIrregular();
     const qint32 p = previousSibling(s, shape.get());
     if (p < 0)
-        return std::nullopt;
+        return {};
     collectSubtree(s, true, shape.get());
     m_redoSteps.clear();
     cutBuffer(s, s, TREE_UNDO::MoveCut);
     insertBufferBefore(p);
     clearBuffer();
-    return s;
+    return {s, {}};
 }
 
-std::optional<qint32> CTreeList::editMoveDown(qint32 s)
+TreeEditResult CTreeList::editMoveDown(qint32 s)
 {
     const auto shape = shapeIfIrregular();
     const qint32 q = nextSibling(s, shape.get());
     if (q < 0)
-        return std::nullopt;
+        return {};
     const qint32 t = lastDescendant(q, shape.get());
     collectSubtree(s, true, shape.get());
     m_redoSteps.clear();
     cutBuffer(s, s, TREE_UNDO::MoveCut);
     insertBufferAfter(s, t);
     clearBuffer();
-    return s;
+    return {s, {}};
 }
 
-std::optional<qint32> CTreeList::editRaiseLevel(qint32 s)
+TreeEditResult CTreeList::editRaiseLevel(qint32 s)
 {
     const auto shape = shapeIfIrregular();
     if (parentOf(s, shape.get()) < 0)
-        return std::nullopt;
+        return {};
     qint32 b = endOfLaterSiblings(s, shape.get());
     if (b < 0)
         b = getPrevNumber(s);
@@ -442,14 +440,14 @@ std::optional<qint32> CTreeList::editRaiseLevel(qint32 s)
     shiftBufferLevels(-1);
     insertBufferAfter(s, b);
     clearBuffer();
-    return s;
+    return {s, {}};
 }
 
-std::optional<qint32> CTreeList::editLowerLevel(qint32 s)
+TreeEditResult CTreeList::editLowerLevel(qint32 s)
 {
     const auto shape = shapeIfIrregular();
     if (previousSibling(s, shape.get()) < 0)
-        return std::nullopt;
+        return {};
     const qint32 b = getPrevNumber(s);
     collectSubtree(s, true, shape.get());
     qint32 deepest = 0;
@@ -457,22 +455,21 @@ std::optional<qint32> CTreeList::editLowerLevel(qint32 s)
         deepest = qMax(deepest, item.level);
     if (deepest + 1 > MaxLevel) {
         clearBuffer();
-        showTooDeep(m_prompter);
-        return std::nullopt;
+        return refusedTooDeep();
     }
     m_redoSteps.clear();
     cutBuffer(s, s, TREE_UNDO::MoveCut);
     shiftBufferLevels(+1);
     insertBufferAfter(s, b);
     clearBuffer();
-    return s;
+    return {s, {}};
 }
 
-std::optional<qint32> CTreeList::editDelete(qint32 s)
+TreeEditResult CTreeList::editDelete(qint32 s)
 {
     const ItemPos pos = findItem(s);
     if (pos == m_items.end())
-        return std::nullopt;
+        return {};
     const auto shape = shapeIfIrregular();
     const qint32 next = nextSibling(s, shape.get());
     // The head is always the first top-level item.
@@ -482,15 +479,15 @@ std::optional<qint32> CTreeList::editDelete(qint32 s)
         m_redoSteps.clear();
         cutBuffer(s, r, TREE_UNDO::Deleted);
         clearBuffer();
-        return -1;
+        return {-1, {}};
     }
     // The only top-level item stays; only what hangs under it goes.
     const qint32 c = firstChild(s, shape.get());
     if (c < 0)
-        return std::nullopt;
+        return {};
     collectSubtree(s, false, shape.get());
     m_redoSteps.clear();
     cutBuffer(s, c, TREE_UNDO::Deleted);
     clearBuffer();
-    return s;
+    return {s, {}};
 }

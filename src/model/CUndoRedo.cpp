@@ -1,23 +1,12 @@
 #include "model/CUndoRedo.h"
 
-#include "io/ArchiveString.h"
-#include "io/FileError.h"
 #include "platform/EditorPanePort.h"
-#include "platform/Prompter.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
-#include <cerrno>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// kind, start and end (4 bytes each) and the shortest string record.
-constexpr qsizetype MinFileRecord = 13;
 
 bool isJoined(qint32 kind)
 {
@@ -194,12 +183,6 @@ QString listing(const QList<CMD_ITEM> &list)
     return out;
 }
 
-void report(Prompter *prompter, FileError error, const QString &path)
-{
-    if (prompter)
-        prompter->showMessage(fileErrorMessage(error, QDir::toNativeSeparators(path), false));
-}
-
 } // namespace
 
 void CUndoRedo::recordChange(qint32 replaceFlag, EditorState &before, const EditorState &after)
@@ -281,102 +264,32 @@ bool CUndoRedo::redoText(EditorPanePort &editor)
     return true;
 }
 
-QString CUndoRedo::undoFileName(qint32 number)
+namespace {
+
+void appendRecords(QList<CMD_ITEM> &list, QList<CMD_ITEM> records)
 {
-    return QString::asprintf("QLU%04d.his", number);
+    if (list.isEmpty())
+        list = std::move(records);
+    else
+        list.append(std::move(records));
 }
 
-QString CUndoRedo::redoFileName(qint32 number)
+} // namespace
+
+void CUndoRedo::appendUndoRecords(QList<CMD_ITEM> records)
 {
-    return QString::asprintf("QLR%04d.his", number);
+    appendRecords(m_undoList, std::move(records));
 }
 
-bool CUndoRedo::loadUndoFile(const QString &folder, qint32 number, Prompter *prompter)
+void CUndoRedo::appendRedoRecords(QList<CMD_ITEM> records)
 {
-    return loadFile(folder, undoFileName(number), m_undoList, prompter);
-}
-
-bool CUndoRedo::loadRedoFile(const QString &folder, qint32 number, Prompter *prompter)
-{
-    return loadFile(folder, redoFileName(number), m_redoList, prompter);
-}
-
-bool CUndoRedo::loadHistoryFiles(const QString &folder, qint32 number, Prompter *prompter)
-{
-    clear();
-    return loadUndoFile(folder, number, prompter) && loadRedoFile(folder, number, prompter);
-}
-
-bool CUndoRedo::loadFile(const QString &folder, const QString &name, QList<CMD_ITEM> &list,
-                         Prompter *prompter)
-{
-    if (folder.isEmpty())
-        return true;
-    const QString path = QDir(folder).filePath(name);
-    // Only a regular file is a history: opening a pipe would wait for a
-    // writer, and a device could be read forever.
-    if (!QFileInfo(path).isFile())
-        return true;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return true;
-
-    errno = 0;
-    const QByteArray bytes = file.readAll();
-    const int err = errno;
-    if (file.error() != QFileDevice::NoError) {
-        report(prompter, err ? fileErrorFromErrno(err, false) : FileError::Other, path);
-        return false;
-    }
-
-    ArchiveReader in(bytes);
-    qint32 count = 0;
-    bool ok = in.readInt32(count);
-    if (ok && count > 0) {
-        // A count the bytes cannot hold is not believed: the records that are
-        // there are read, and the end of the file is the failure.
-        if (count <= in.remaining() / MinFileRecord)
-            list.reserve(list.size() + count);
-        for (qint32 i = 0; i < count; ++i) {
-            CMD_ITEM r;
-            if (!in.readInt32(r.kind) || !in.readInt32(r.start) || !in.readInt32(r.end)
-                || !in.readString(r.text)) {
-                ok = false;
-                break;
-            }
-            if (isJoined(r.kind))
-                r.kind = CMD_ITEM::InertReplace;
-            r.count = qint32(r.text.size());
-            list.append(std::move(r));
-        }
-    }
-    if (!ok) {
-        report(prompter, FileError::BadFormat, path);
-        return false;
-    }
-    return true;
+    appendRecords(m_redoList, std::move(records));
 }
 
 void CUndoRedo::clear()
 {
     m_undoList.clear();
     m_redoList.clear();
-}
-
-void CUndoRedo::resetText(const QString &folder)
-{
-    clear();
-    // An empty path would be the current folder, which is nobody's work folder.
-    if (folder.isEmpty())
-        return;
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-    for (const QFileInfo &entry : entries) {
-        // Removing a link unlinks the entry itself; its target is not touched
-        // (isFile() would look through the link, so links are asked first).
-        if (entry.isSymbolicLink() || entry.isFile())
-            QFile::remove(entry.filePath());
-    }
 }
 
 QString CUndoRedo::listTextUndo() const

@@ -3,7 +3,6 @@
 #include <QString>
 
 class EditorPanePort;
-class Prompter;
 
 // One recorded change of the editor's text. Positions and counts are UTF-16
 // code units of the editor text (a line break is CR LF).
@@ -56,8 +55,8 @@ struct EditorState
 };
 
 // The text history of the item in the editor: one change per record (two for
-// a replacement), undone and redone on the editor pane. History files of an
-// item ("QLU%04d.his", "QLR%04d.his" in the work folder) are only ever read.
+// a replacement), undone and redone on the editor pane. The records of an
+// item's history files come in through appendUndoRecords/appendRedoRecords.
 class CUndoRedo
 {
 public:
@@ -77,36 +76,19 @@ public:
     bool undoText(EditorPanePort &editor);
     bool redoText(EditorPanePort &editor);
 
-    // Append the records of item `number`'s history file, if there is one.
-    // A file that is missing or cannot be opened is no history: true, and
-    // nothing said. A file that ends early is a read failure: the message
-    // goes to the prompter (may be null), the records read before it stay,
-    // and false is returned.
-    bool loadUndoFile(const QString &folder, qint32 number, Prompter *prompter);
-    bool loadRedoFile(const QString &folder, qint32 number, Prompter *prompter);
-    // What selecting item `number` needs: empties both lists, loads the undo
-    // file and, unless that failed, the redo file. False after a failure.
-    bool loadHistoryFiles(const QString &folder, qint32 number, Prompter *prompter);
-
-    static QString undoFileName(qint32 number);
-    static QString redoFileName(qint32 number);
+    // Records as a history file holds them (no joined kinds), appended after
+    // the list's own, first first.
+    void appendUndoRecords(QList<CMD_ITEM> records);
+    void appendRedoRecords(QList<CMD_ITEM> records);
 
     // Empties both lists.
     void clear();
-    // Empties both lists and deletes the files directly inside `folder`:
-    // plain files and links (the link itself, never what it points to).
-    // Subfolders are left alone, nothing is entered, and entries that cannot
-    // be deleted stay without a word. An empty `folder` deletes nothing.
-    void resetText(const QString &folder);
 
     // One line "s = <start>  e = <end>  <text>\r\n" per record, first first.
     QString listTextUndo() const;
     QString listTextRedo() const;
 
 private:
-    bool loadFile(const QString &folder, const QString &name, QList<CMD_ITEM> &list,
-                  Prompter *prompter);
-
     QList<CMD_ITEM> m_undoList;
     QList<CMD_ITEM> m_redoList;
 };

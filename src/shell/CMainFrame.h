@@ -51,11 +51,11 @@ public:
 
     // Commands the application handles (file commands, exit, about, recent
     // files, and the later tools). `enabled` empty means always enabled,
-    // within the enabling rules of the command (model/CommandState.h).
+    // within the enabling rules of the command (document/CommandState.h).
     void registerCommand(int id, std::function<void()> run, std::function<bool()> enabled = {});
     QAction *action(int id) const; // nullptr for unknown ids
     // Enabling and check marks of every command: the rules of
-    // model/CommandState.h over the document, the panes and the frame, and
+    // document/CommandState.h over the document, the panes and the frame, and
     // the registered predicates.
     void refreshCommandStates();
     bool isCommandEnabled(int id) const;

@@ -2,8 +2,8 @@
 
 #include "CommandIds.h"
 #include "Messages.h"
-#include "io/FileCommands.h"
-#include "model/CQuilloryDoc.h"
+#include "document/FileCommands.h"
+#include "document/CQuilloryDoc.h"
 #include "settings/SettingsBackend.h"
 #include "shell/CAboutDlg.h"
 #include "shell/CMainFrame.h"

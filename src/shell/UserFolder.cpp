@@ -6,6 +6,7 @@
 #include "io/HierTextFile.h"
 #include "io/NativeFile.h"
 #include "model/CTreeList.h"
+#include "platform/Prompter.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,20 +37,27 @@ QString resourceText(const QString &name)
     return text;
 }
 
+bool told(Prompter *prompter, const FileResult &result)
+{
+    if (prompter)
+        prompter->showMessages(result.notices.texts());
+    return result.ok;
+}
+
 // An outline written as hierarchical text becomes a native document.
 bool installOutline(const QString &source, const QString &target, Prompter *prompter)
 {
-    CTreeList store(prompter);
-    if (!HierTextFile::parseHierText(store, resourceText(source), prompter) || store.items().empty())
+    CTreeList store;
+    if (!told(prompter, HierTextFile::parseHierText(store, resourceText(source))) || store.items().empty())
         return false;
-    return NativeFile::write(target, store, NativeHeader(), store.items().front().number, prompter);
+    return told(prompter, NativeFile::write(target, store, NativeHeader(), store.items().front().number));
 }
 
 bool installText(const QString &text, const QString &target, Prompter *prompter)
 {
     if (text.isEmpty())
         return false;
-    return CStringCode(prompter).writeText(Encoding::Utf8, target, text);
+    return told(prompter, CStringCode().writeText(Encoding::Utf8, target, text));
 }
 
 const CommandTable::Command *findCommand(int id)

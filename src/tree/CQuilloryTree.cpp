@@ -1,8 +1,8 @@
 #include "tree/CQuilloryTree.h"
 
 #include "CommandIds.h"
-#include "model/CQuilloryDoc.h"
-#include "model/CommandState.h"
+#include "document/CQuilloryDoc.h"
+#include "document/CommandState.h"
 #include "tree/OutlineTreeModel.h"
 
 #include <QFocusEvent>
@@ -195,18 +195,19 @@ bool CQuilloryTree::runCommand(int id)
     return true;
 }
 
-void CQuilloryTree::runEdit(std::optional<qint32> result)
+void CQuilloryTree::runEdit(const TreeEditResult &result)
 {
-    if (!result)
+    m_doc.showNotices(result.notices);
+    if (!result.select)
         return;
     rebuild();
-    selectItem(*result);
+    selectItem(*result.select);
     m_doc.setModified(true);
 }
 
 void CQuilloryTree::deleteSelected(qint32 selected)
 {
-    const std::optional<qint32> result = m_doc.store().editDelete(selected);
+    const std::optional<qint32> result = m_doc.store().editDelete(selected).select;
     if (!result)
         return;
     m_doc.setModified(true);

@@ -8,6 +8,7 @@
 class CQuilloryDoc;
 class OutlineTreeModel;
 struct CommandState;
+struct TreeEditResult;
 
 // The tree pane: the outline's labels nested by level. It reads the store
 // through its own item model and runs the structural commands on it.
@@ -81,7 +82,7 @@ private:
     void expandAllItems(bool expand);
     void collapseAllItems();
     void setCurrentRow(const QModelIndex &index);
-    void runEdit(std::optional<qint32> result);
+    void runEdit(const TreeEditResult &result);
     void deleteSelected(qint32 selected);
     void replayHistory(bool undo);
     void acceptInputMethod(bool accept);

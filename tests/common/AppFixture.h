@@ -3,7 +3,7 @@
 #include "FakeFileChooser.h"
 
 #include "io/NativeFile.h"
-#include "model/CQuilloryDoc.h"
+#include "document/CQuilloryDoc.h"
 #include "shell/CMainFrame.h"
 #include "shell/CQuilloryApp.h"
 #include "tree/CQuilloryTree.h"
@@ -54,7 +54,7 @@ struct AppFixture : UserFolderFixture
         for (const auto &[level, body] : items)
             store.appendItem(level, body);
         const QString path = data(name);
-        return NativeFile::write(path, store, NativeHeader(), 0, nullptr) ? path : QString();
+        return NativeFile::write(path, store, NativeHeader(), 0).ok ? path : QString();
     }
 
     void focusEditor()

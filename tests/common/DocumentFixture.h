@@ -4,8 +4,9 @@
 #include "MemorySettingsBackend.h"
 #include "RecordingPrompter.h"
 
-#include "model/CQuilloryDoc.h"
+#include "document/CQuilloryDoc.h"
 #include "settings/SettingsRegistry.h"
+#include "settings/SettingsBackend.h"
 
 #include <QDir>
 #include <QList>

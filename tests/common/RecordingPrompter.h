@@ -1,4 +1,5 @@
 #pragma once
+#include "model/Notices.h"
 #include "platform/Prompter.h"
 
 #include <QList>
@@ -17,6 +18,16 @@ public:
     void showMessage(const QString &text) override { messages.append(text); }
     Answer askOkCancel(const QString &text) override { return next(text); }
     Answer askYesNoCancel(const QString &text) override { return next(text); }
+
+    // Shows what an operation had to tell, as the document does, and hands
+    // its result on.
+    template<typename Result>
+    Result tell(Result result)
+    {
+        showMessages(result.notices.texts());
+        return result;
+    }
+    void tell(const Notices &notices) { showMessages(notices.texts()); }
 
 private:
     Answer next(const QString &text)

@@ -1,7 +1,7 @@
-#include "model/CommandState.h"
+#include "document/CommandState.h"
 
 #include "CommandTable.h"
-#include "model/CQuilloryDoc.h"
+#include "document/CQuilloryDoc.h"
 
 CommandStatus commandStatus(int id, const CommandState &state)
 {

@@ -1,4 +1,4 @@
-#include "editor/CrLfText.h"
+#include "text/CrLfText.h"
 
 #include <algorithm>
 #include <utility>

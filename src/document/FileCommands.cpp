@@ -1,8 +1,8 @@
-#include "io/FileCommands.h"
+#include "document/FileCommands.h"
 
 #include "Messages.h"
+#include "document/CQuilloryDoc.h"
 #include "io/OutlineFileIo.h"
-#include "model/CQuilloryDoc.h"
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
 #include "settings/SettingsBackend.h"
@@ -199,8 +199,11 @@ bool FileCommands::fileSaveAs()
 
     // Written first and named after: a document is never named after a
     // file that was not written, so the next Save goes where it always did.
-    if (!OutlineFileIo::write(type, choice.path, choice.encodingIndex, m_doc.store(), m_doc.header(),
-                              m_doc.currentNumber(), m_doc.stringCode(), prompter))
+    const FileResult written = OutlineFileIo::write(type, choice.path, choice.encodingIndex,
+                                                    m_doc.store(), m_doc.header(),
+                                                    m_doc.currentNumber(), m_doc.stringCode());
+    m_doc.showNotices(written.notices);
+    if (!written.ok)
         return false;
     m_doc.setFileEncoding(choice.encodingIndex);
     m_doc.setPathAndType(choice.path);

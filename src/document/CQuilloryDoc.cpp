@@ -1,7 +1,9 @@
-#include "model/CQuilloryDoc.h"
+#include "document/CQuilloryDoc.h"
 
 #include "Messages.h"
+#include "io/HistoryFiles.h"
 #include "io/OutlineFileIo.h"
+#include "io/WorkFolder.h"
 #include "model/BodyText.h"
 #include "platform/EditorPanePort.h"
 #include "platform/FramePort.h"
@@ -18,8 +20,6 @@ CQuilloryDoc::CQuilloryDoc(SettingsBackend &backend, Prompter *prompter,
                            QuillorySettings::DocumentsFolderSource documentsFolder)
     : m_backend(backend)
     , m_prompter(prompter)
-    , m_stringCode(prompter)
-    , m_store(prompter)
     , m_settings(std::move(documentsFolder))
 {
     m_settings.exchangeSettings(false, m_backend);
@@ -29,8 +29,20 @@ CQuilloryDoc::CQuilloryDoc(SettingsBackend &backend, Prompter *prompter,
 void CQuilloryDoc::endOfRun()
 {
     m_store.clear();
-    m_undoRedo.resetText(m_settings.workFolder());
+    resetText();
     saveSettings();
+}
+
+void CQuilloryDoc::resetText()
+{
+    m_undoRedo.clear();
+    WorkFolder::removeFiles(m_settings.workFolder());
+}
+
+void CQuilloryDoc::showNotices(const Notices &notices) const
+{
+    if (m_prompter)
+        m_prompter->showMessages(notices.texts());
 }
 
 void CQuilloryDoc::saveSettings()
@@ -97,7 +109,7 @@ bool CQuilloryDoc::resetForReplace()
         m_tree->deleteAllItems();
     setEditorText(QString());
     m_store.clear();
-    m_undoRedo.resetText(m_settings.workFolder());
+    resetText();
     m_fileName.clear();
     m_nodeFile.name.clear();
     m_currentNumber = 0;
@@ -128,7 +140,7 @@ bool CQuilloryDoc::onNewDocument()
     m_store.insertFirstItem(body);
 
     setWindowTitle(m_fileName);
-    m_undoRedo.resetText(m_settings.workFolder());
+    resetText();
     m_modified = false;
     return true;
 }
@@ -168,11 +180,12 @@ bool CQuilloryDoc::onOpenDocument(const QString &path)
     // A broken native file must not leave its header behind for later saves.
     NativeHeader header = m_header;
     const OutlineRead read = OutlineFileIo::read(m_fileType, path, m_fileEncoding, m_store, header,
-                                                 m_stringCode, m_prompter);
+                                                 m_stringCode);
+    showNotices(read.notices);
     if (!read.ok) {
-        // The reader has said why. Whatever it read is dropped, and the path
-        // goes with it, so that a save cannot overwrite the file that was
-        // not understood.
+        // The user has been told why. Whatever was read is dropped, and the
+        // path goes with it, so that a save cannot overwrite the file that
+        // was not understood.
         onNewDocument();
         refreshViews();
         return false;
@@ -200,8 +213,10 @@ bool CQuilloryDoc::openDocument(const QString &path)
 
 bool CQuilloryDoc::onSaveDocument(const QString &path)
 {
-    return OutlineFileIo::write(m_fileType, path, m_fileEncoding, m_store, m_header,
-                                m_currentNumber, m_stringCode, m_prompter);
+    const FileResult written = OutlineFileIo::write(m_fileType, path, m_fileEncoding, m_store,
+                                                    m_header, m_currentNumber, m_stringCode);
+    showNotices(written.notices);
+    return written.ok;
 }
 
 bool CQuilloryDoc::saveModified()
@@ -254,7 +269,7 @@ void CQuilloryDoc::selectItem(qint32 number)
     m_currentNumber = number;
     setEditorText(editorTextOf(number));
 
-    m_undoRedo.loadHistoryFiles(m_settings.workFolder(), number, m_prompter);
+    showNotices(HistoryFiles::load(m_settings.workFolder(), number, m_undoRedo).notices);
 }
 
 void CQuilloryDoc::writeBack(bool withLabel)

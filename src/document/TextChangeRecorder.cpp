@@ -1,7 +1,7 @@
-#include "model/TextChangeRecorder.h"
+#include "document/TextChangeRecorder.h"
 
 #include "model/BodyText.h"
-#include "model/CQuilloryDoc.h"
+#include "document/CQuilloryDoc.h"
 
 #include <utility>
 

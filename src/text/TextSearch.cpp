@@ -1,6 +1,6 @@
-#include "editor/TextSearch.h"
+#include "text/TextSearch.h"
 
-#include "editor/CrLfText.h"
+#include "text/CrLfText.h"
 
 namespace {
 

@@ -1,15 +1,16 @@
 #pragma once
 #include "io/CStringCode.h"
-#include "io/NativeFile.h"
 #include "model/CTreeList.h"
 #include "model/CUndoRedo.h"
-#include "model/TextChangeRecorder.h"
+#include "document/TextChangeRecorder.h"
+#include "model/NativeHeader.h"
 #include "settings/QuillorySettings.h"
 
 #include <QString>
 
 class EditorPanePort;
 class FramePort;
+class Notices;
 class Prompter;
 class SettingsBackend;
 class TreePanePort;
@@ -146,6 +147,8 @@ public:
     QuillorySettings &settings() { return m_settings; }
     const QuillorySettings &settings() const { return m_settings; }
     Prompter *prompter() const { return m_prompter; }
+    // Shows what an operation had to tell, one message each, in order.
+    void showNotices(const Notices &notices) const;
 
     // The editor pane's snapshots around a change and the replace flag,
     // handed to the text history.
@@ -167,6 +170,8 @@ private:
     void setEditorText(const QString &text);
     void setWindowTitle(const QString &title);
     void restoreTreeColumn();
+    // Empties the text history and deletes the files of the work folder.
+    void resetText();
 
     SettingsBackend &m_backend;
     Prompter *m_prompter = nullptr;
