@@ -2,7 +2,15 @@
 // Every message text the program shows, once each. Code refers to these names.
 // "%1" stands for a full file path.
 
+#include <QString>
+
 namespace Msg {
+
+// A text of these tables (or of the command table) as a string.
+inline QString text(const char16_t *text)
+{
+    return QString::fromUtf16(text);
+}
 
 inline constexpr char16_t AppName[] = u"Quillory";
 

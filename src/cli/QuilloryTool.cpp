@@ -14,11 +14,6 @@
 
 namespace {
 
-QString text(const char16_t *t)
-{
-    return QString::fromUtf16(t);
-}
-
 void writeStdout(const QString &s)
 {
     const QByteArray bytes = s.toUtf8();
@@ -79,13 +74,13 @@ const CommandShape *shapeOf(const QString &command)
 bool QuilloryTool::parse(const QStringList &arguments, Options &options, QString &problem) const
 {
     if (arguments.isEmpty()) {
-        problem = text(ToolText::UnknownCommand).arg(QString());
+        problem = Msg::text(ToolText::UnknownCommand).arg(QString());
         return false;
     }
     options.command = arguments.first();
     const CommandShape *shape = shapeOf(options.command);
     if (!shape) {
-        problem = text(ToolText::UnknownCommand).arg(options.command);
+        problem = Msg::text(ToolText::UnknownCommand).arg(options.command);
         return false;
     }
     bool onlyFiles = false;
@@ -108,12 +103,12 @@ bool QuilloryTool::parse(const QStringList &arguments, Options &options, QString
             hasValue = true;
         }
         if (!shape->options.contains(name)) {
-            problem = text(ToolText::UnknownOption).arg(name);
+            problem = Msg::text(ToolText::UnknownOption).arg(name);
             return false;
         }
         if (!hasValue) {
             if (i + 1 >= arguments.size()) {
-                problem = text(ToolText::MissingValue).arg(name);
+                problem = Msg::text(ToolText::MissingValue).arg(name);
                 return false;
             }
             value = arguments.at(++i);
@@ -130,12 +125,12 @@ bool QuilloryTool::parse(const QStringList &arguments, Options &options, QString
             (name == QLatin1String("--row") ? options.row : options.col) = n;
         }
         if (!valid) {
-            problem = text(ToolText::BadValue).arg(name, value);
+            problem = Msg::text(ToolText::BadValue).arg(name, value);
             return false;
         }
     }
     if (options.files.size() != shape->files) {
-        problem = text(ToolText::WrongArgCount);
+        problem = Msg::text(ToolText::WrongArgCount);
         return false;
     }
     return true;
@@ -144,13 +139,13 @@ bool QuilloryTool::parse(const QStringList &arguments, Options &options, QString
 int QuilloryTool::run(const QStringList &arguments)
 {
     if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
-        writeStdout(text(ToolText::Help));
+        writeStdout(Msg::text(ToolText::Help));
         return Success;
     }
     Options options;
     QString problem;
     if (!parse(arguments, options, problem)) {
-        tell(text(ToolText::Usage).arg(problem));
+        tell(Msg::text(ToolText::Usage).arg(problem));
         return UsageError;
     }
     if (options.command == QLatin1String("convert"))
@@ -167,19 +162,19 @@ bool QuilloryTool::readInput(const Options &options, CTreeList &store, NativeHea
     const QString &path = options.files.at(0);
     const int type = OutlineFileIo::fileTypeOf(path);
     if (type == FileType::Unknown) {
-        tell(text(Msg::ExtensionError));
+        tell(Msg::text(Msg::ExtensionError));
         return false;
     }
     if (!QFile::exists(path) && type != FileType::Native) {
         // The text readers say nothing about a missing file; the tool must.
-        tell(text(Msg::FileNotFound).arg(path));
+        tell(Msg::text(Msg::FileNotFound).arg(path));
         return false;
     }
     const OutlineRead read = OutlineFileIo::read(type, path, options.from, store, header, CStringCode());
     tell(read.notices);
     if (!read.ok) {
         if (type != FileType::Native)
-            tell(text(ToolText::NotRead).arg(path));
+            tell(Msg::text(ToolText::NotRead).arg(path));
         return false;
     }
     return true;
@@ -190,7 +185,7 @@ int QuilloryTool::convert(const Options &options)
     const QString &out = options.files.at(1);
     const int outType = OutlineFileIo::fileTypeOf(out);
     if (outType == FileType::Unknown) {
-        tell(text(Msg::ExtensionError));
+        tell(Msg::text(Msg::ExtensionError));
         return FileFailure;
     }
     CTreeList store;
@@ -226,7 +221,7 @@ int QuilloryTool::detect(const Options &options)
 {
     QFile file(options.files.at(0));
     if (!file.open(QIODevice::ReadOnly)) {
-        tell(text(Msg::FileNotFound).arg(options.files.at(0)));
+        tell(Msg::text(Msg::FileNotFound).arg(options.files.at(0)));
         return FileFailure;
     }
     const QByteArray bytes = file.readAll();

@@ -100,7 +100,7 @@ bool CQuilloryDoc::resetForReplace()
 {
     if (m_modified) {
         const Prompter::Answer answer = m_prompter
-            ? m_prompter->askOkCancel(QString::fromUtf16(Msg::DiscardChangesQuestion))
+            ? m_prompter->askOkCancel(Msg::text(Msg::DiscardChangesQuestion))
             : Prompter::Answer::Cancel;
         if (answer != Prompter::Answer::Ok)
             return false;
@@ -123,7 +123,7 @@ bool CQuilloryDoc::onNewDocument()
     if (!resetForReplace())
         return false;
 
-    const QString title = QString::fromUtf16(Msg::DefaultTitle);
+    const QString title = Msg::text(Msg::DefaultTitle);
     const QString folder = dataFolder() + QDir::separator();
     m_defaultTitle = title;
     m_fileName = title;
@@ -136,7 +136,7 @@ bool CQuilloryDoc::onNewDocument()
     m_nodeFile.path = folder + title + u".txt"_s;
 
     const QString body = title
-        + (m_settings.TitleText ? QString::fromUtf16(Msg::FirstRunNotice) : u"\r\n"_s);
+        + (m_settings.TitleText ? Msg::text(Msg::FirstRunNotice) : u"\r\n"_s);
     m_store.insertFirstItem(body);
 
     setWindowTitle(m_fileName);
@@ -224,7 +224,7 @@ bool CQuilloryDoc::saveModified()
     if (!m_modified)
         return true;
     const Prompter::Answer answer = m_prompter
-        ? m_prompter->askYesNoCancel(QString::fromUtf16(Msg::SaveChangesQuestion))
+        ? m_prompter->askYesNoCancel(Msg::text(Msg::SaveChangesQuestion))
         : Prompter::Answer::Cancel;
     switch (answer) {
     case Prompter::Answer::Yes:
@@ -247,7 +247,7 @@ void CQuilloryDoc::setPathAndType(const QString &path)
     m_extension = OutlineFileIo::extensionOf(path);
     m_fileType = OutlineFileIo::fileTypeOf(path);
     if (m_fileType == FileType::Unknown && m_prompter)
-        m_prompter->showMessage(QString::fromUtf16(Msg::ExtensionError));
+        m_prompter->showMessage(Msg::text(Msg::ExtensionError));
     setWindowTitle(m_fileName);
 }
 
@@ -258,7 +258,7 @@ void CQuilloryDoc::setNodeFilePathAndType(const QString &path)
     m_nodeFile.extension = OutlineFileIo::extensionOf(path);
     m_nodeFile.type = OutlineFileIo::fileTypeOf(path);
     if (m_nodeFile.type == FileType::Unknown && m_prompter)
-        m_prompter->showMessage(QString::fromUtf16(Msg::ExtensionError));
+        m_prompter->showMessage(Msg::text(Msg::ExtensionError));
 }
 
 void CQuilloryDoc::selectItem(qint32 number)

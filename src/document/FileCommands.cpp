@@ -157,7 +157,7 @@ bool FileCommands::fileSave()
     if (!saveTo(m_doc.path()))
         return false;
     if (m_doc.settings().FileSaveMsg && m_doc.prompter())
-        m_doc.prompter()->showMessage(QString::fromUtf16(Msg::SaveCompleted).arg(m_doc.fileName()));
+        m_doc.prompter()->showMessage(Msg::text(Msg::SaveCompleted).arg(m_doc.fileName()));
     return true;
 }
 
@@ -187,13 +187,13 @@ bool FileCommands::fileSaveAs()
     if ((choice.filterIndex == FileType::HierText || choice.filterIndex == FileType::HierCsv)
         && choice.encodingIndex == Encoding::Auto) {
         if (prompter)
-            prompter->showMessage(QString::fromUtf16(Msg::EncodingNotGiven));
+            prompter->showMessage(Msg::text(Msg::EncodingNotGiven));
         return false;
     }
     const int type = OutlineFileIo::fileTypeOf(choice.path);
     if (type == FileType::Unknown) {
         if (prompter)
-            prompter->showMessage(QString::fromUtf16(Msg::ExtensionError));
+            prompter->showMessage(Msg::text(Msg::ExtensionError));
         return false;
     }
 

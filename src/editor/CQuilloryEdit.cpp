@@ -31,11 +31,6 @@ constexpr char16_t Lf = u'\n';
 // The widget's paragraph break, as its selected text gives it.
 constexpr char16_t ParagraphSeparator = 0x2029;
 
-QString msg(const char16_t *text)
-{
-    return QString::fromUtf16(text);
-}
-
 // 0x00BBGGRR as stored in the settings.
 QColor colourOf(qint32 bgr)
 {
@@ -567,14 +562,14 @@ void CQuilloryEdit::showContextMenu(const QPoint &globalPos)
     if (!m_contextMenu) {
         m_contextMenu = new QMenu(this);
         m_contextMenu->setObjectName(u"editorContextMenu"_s);
-        m_contextMenu->addAction(msg(Msg::EditMenuCut), this, &CQuilloryEdit::cutToClipboard)
+        m_contextMenu->addAction(Msg::text(Msg::EditMenuCut), this, &CQuilloryEdit::cutToClipboard)
             ->setObjectName(u"cut"_s);
         m_contextMenu->addAction(CommandText::menuText(Cmd::EditCopy), this, &QPlainTextEdit::copy)
             ->setObjectName(u"copy"_s);
-        m_contextMenu->addAction(msg(Msg::EditMenuPaste), this, &CQuilloryEdit::pasteFromClipboard)
+        m_contextMenu->addAction(Msg::text(Msg::EditMenuPaste), this, &CQuilloryEdit::pasteFromClipboard)
             ->setObjectName(u"paste"_s);
         m_contextMenu->addSeparator();
-        m_contextMenu->addAction(msg(Msg::EditMenuSelectAll), this, &QPlainTextEdit::selectAll)
+        m_contextMenu->addAction(Msg::text(Msg::EditMenuSelectAll), this, &QPlainTextEdit::selectAll)
             ->setObjectName(u"selectAll"_s);
     }
     // The menu is the editor's own, whichever pane the frame thinks active.
@@ -676,13 +671,13 @@ void CQuilloryEdit::refreshStatusMetrics()
     QString texts[4];
     switch (m_doc.displayMode()) {
     case DisplayMode::SinglePage:
-        texts[0] = msg(Msg::ModeSinglePage);
+        texts[0] = Msg::text(Msg::ModeSinglePage);
         break;
     case DisplayMode::Clear:
-        texts[0] = msg(Msg::ModeClear);
+        texts[0] = Msg::text(Msg::ModeClear);
         break;
     case DisplayMode::Label:
-        texts[0] = msg(Msg::ModeLabel);
+        texts[0] = Msg::text(Msg::ModeLabel);
         break;
     default:
         break;
@@ -695,10 +690,10 @@ void CQuilloryEdit::refreshStatusMetrics()
     // Line breaks do not count, nor does the label line while it is shown.
     const qint64 breaks = 2 * qint64(document()->blockCount() - 1);
     const qint64 label = (m_doc.settings().Display_Lable != 0 && m_labelEnd > 0) ? m_labelEnd : 0;
-    texts[1] = msg(Msg::PaneCharacters).arg(m_text.text().size() - breaks - label);
-    texts[2] = msg(Msg::PaneSheets).arg(ceilDiv(m_rows20, 20));
+    texts[1] = Msg::text(Msg::PaneCharacters).arg(m_text.text().size() - breaks - label);
+    texts[2] = Msg::text(Msg::PaneSheets).arg(ceilDiv(m_rows20, 20));
     const qint64 pages = (m_charsPerLine < 1 || m_linesPerPage < 1) ? 0 : ceilDiv(m_rowsUser, m_linesPerPage);
-    texts[3] = msg(Msg::PanePages).arg(m_charsPerLine).arg(m_linesPerPage).arg(pages);
+    texts[3] = Msg::text(Msg::PanePages).arg(m_charsPerLine).arg(m_linesPerPage).arg(pages);
 
     for (int i = 0; i < 4; ++i) {
         if (texts[i] != m_paneTexts[i]) {
@@ -712,7 +707,7 @@ void CQuilloryEdit::showCursorPosition()
 {
     if (!m_status)
         return;
-    const QString text = msg(Msg::PaneCursor).arg(m_cursorRow + 1).arg(m_cursorColumn + 1);
+    const QString text = Msg::text(Msg::PaneCursor).arg(m_cursorRow + 1).arg(m_cursorColumn + 1);
     if (text != m_lastCursorPane) {
         m_lastCursorPane = text;
         m_status->setPaneText(5, text);

@@ -13,15 +13,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QString text(const char16_t *s)
-{
-    return QString::fromUtf16(s);
-}
-
-} // namespace
-
 FindReplaceDialog::FindReplaceDialog(Mode mode, QWidget *parent)
     : QDialog(parent)
     , m_mode(mode)
@@ -33,14 +24,14 @@ FindReplaceDialog::FindReplaceDialog(Mode mode, QWidget *parent)
     setModal(false);
 
     auto *fields = new QGridLayout;
-    auto *findLabel = new QLabel(text(Msg::FindWhat));
+    auto *findLabel = new QLabel(Msg::text(Msg::FindWhat));
     m_findEdit = new QLineEdit;
     m_findEdit->setObjectName(QStringLiteral("findWhat"));
     findLabel->setBuddy(m_findEdit);
     fields->addWidget(findLabel, 0, 0);
     fields->addWidget(m_findEdit, 0, 1);
     if (replace) {
-        auto *replaceLabel = new QLabel(text(Msg::ReplaceWith));
+        auto *replaceLabel = new QLabel(Msg::text(Msg::ReplaceWith));
         m_replaceEdit = new QLineEdit;
         m_replaceEdit->setObjectName(QStringLiteral("replaceWith"));
         replaceLabel->setBuddy(m_replaceEdit);
@@ -48,17 +39,17 @@ FindReplaceDialog::FindReplaceDialog(Mode mode, QWidget *parent)
         fields->addWidget(m_replaceEdit, 1, 1);
     }
 
-    m_matchCase = new QCheckBox(text(Msg::FindMatchCase));
+    m_matchCase = new QCheckBox(Msg::text(Msg::FindMatchCase));
     m_matchCase->setObjectName(QStringLiteral("matchCase"));
 
     auto *options = new QHBoxLayout;
     options->addWidget(m_matchCase, 0, Qt::AlignBottom);
     // Replacing always runs down the text, as it does in every edit control.
     if (!replace) {
-        auto *direction = new QGroupBox(text(Msg::FindDirection));
-        m_up = new QRadioButton(text(Msg::CustomizeUp));
+        auto *direction = new QGroupBox(Msg::text(Msg::FindDirection));
+        m_up = new QRadioButton(Msg::text(Msg::CustomizeUp));
         m_up->setObjectName(QStringLiteral("searchUp"));
-        m_down = new QRadioButton(text(Msg::CustomizeDown));
+        m_down = new QRadioButton(Msg::text(Msg::CustomizeDown));
         m_down->setObjectName(QStringLiteral("searchDown"));
         m_down->setChecked(true);
         auto *directionLayout = new QHBoxLayout(direction);
@@ -73,22 +64,22 @@ FindReplaceDialog::FindReplaceDialog(Mode mode, QWidget *parent)
     left->addStretch();
 
     auto *buttons = new QVBoxLayout;
-    m_findNext = new QPushButton(text(Msg::FindNextButton));
+    m_findNext = new QPushButton(Msg::text(Msg::FindNextButton));
     m_findNext->setObjectName(QStringLiteral("findNext"));
     m_findNext->setDefault(true);
     buttons->addWidget(m_findNext);
     connect(m_findNext, &QPushButton::clicked, this, &FindReplaceDialog::findNextRequested);
     if (replace) {
-        m_replace = new QPushButton(text(Msg::ReplaceButton));
+        m_replace = new QPushButton(Msg::text(Msg::ReplaceButton));
         m_replace->setObjectName(QStringLiteral("replace"));
-        m_replaceAll = new QPushButton(text(Msg::ReplaceAllButton));
+        m_replaceAll = new QPushButton(Msg::text(Msg::ReplaceAllButton));
         m_replaceAll->setObjectName(QStringLiteral("replaceAll"));
         buttons->addWidget(m_replace);
         buttons->addWidget(m_replaceAll);
         connect(m_replace, &QPushButton::clicked, this, &FindReplaceDialog::replaceRequested);
         connect(m_replaceAll, &QPushButton::clicked, this, &FindReplaceDialog::replaceAllRequested);
     }
-    auto *cancel = new QPushButton(text(Msg::ButtonCancel));
+    auto *cancel = new QPushButton(Msg::text(Msg::ButtonCancel));
     cancel->setObjectName(QStringLiteral("cancel"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(cancel);

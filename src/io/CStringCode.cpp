@@ -70,7 +70,7 @@ TextRead CStringCode::readTextResult(int encoding, const QString &path) const
                              ? encodingFromCodePage(detectCodePage(bytes.constData(), bytes.size()))
                              : CodePage::Undecided;
         if (code == CodePage::Undecided) {
-            result.notices.add(QString::fromUtf16(Msg::DetectFailed));
+            result.notices.add(Msg::text(Msg::DetectFailed));
             return result;
         }
         encoding = code;
@@ -116,7 +116,7 @@ FileResult CStringCode::writeText(int encoding, const QString &path, const QStri
 {
     const auto refuse = [] {
         FileResult failed;
-        failed.notices.add(QString::fromUtf16(Msg::TextSaveError));
+        failed.notices.add(Msg::text(Msg::TextSaveError));
         return failed;
     };
     if (encoding < Encoding::ShiftJis || encoding > Encoding::Utf16Le)

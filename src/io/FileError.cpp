@@ -40,7 +40,7 @@ QString fileErrorMessage(FileError error, const QString &path, bool writing)
     case FileError::None:
         return {};
     case FileError::BadFormat:
-        return QString::fromUtf16(Msg::UnexpectedFormat);
+        return Msg::text(Msg::UnexpectedFormat);
     case FileError::NotFound:
         return withPath(Msg::FileNotFound);
     case FileError::BadPath:

@@ -101,7 +101,7 @@ FileResult HierTextFile::parseHierText(CTreeList &store, const QString &text)
         return result;
     }
     if (text.front() != QLatin1Char('.')) {
-        result.notices.add(QString::fromUtf16(Msg::NotHierText));
+        result.notices.add(Msg::text(Msg::NotHierText));
         return result;
     }
 

@@ -5,7 +5,7 @@
 
 QString CTreeList::tooDeepMessage()
 {
-    return QString::fromUtf16(Msg::TooDeep);
+    return Msg::text(Msg::TooDeep);
 }
 
 CTreeList::ItemPos CTreeList::findItem(qint32 number) const

@@ -48,15 +48,15 @@ QIcon CAboutDlg::programIcon()
 CAboutDlg::CAboutDlg(QWidget *parent)
     : QDialog(parent)
 {
-    setWindowTitle(QString::fromUtf16(Msg::AboutTitle));
+    setWindowTitle(Msg::text(Msg::AboutTitle));
 
     auto *iconLabel = new QLabel(this);
     iconLabel->setPixmap(programIcon().pixmap(48, 48));
     iconLabel->setAlignment(Qt::AlignTop);
 
     auto *text = new QVBoxLayout;
-    text->addWidget(new QLabel(QString::fromUtf16(Msg::AboutVersion), this));
-    text->addWidget(new QLabel(QString::fromUtf16(Msg::AboutRights), this));
+    text->addWidget(new QLabel(Msg::text(Msg::AboutVersion), this));
+    text->addWidget(new QLabel(Msg::text(Msg::AboutRights), this));
     text->addStretch();
 
     auto *row = new QHBoxLayout;
@@ -65,7 +65,7 @@ CAboutDlg::CAboutDlg(QWidget *parent)
     row->addLayout(text, 1);
 
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QString::fromUtf16(Msg::AboutOk), QDialogButtonBox::AcceptRole);
+    QPushButton *ok = buttons->addButton(Msg::text(Msg::AboutOk), QDialogButtonBox::AcceptRole);
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 

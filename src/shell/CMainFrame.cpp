@@ -46,11 +46,6 @@ const CommandTable::Command *findCommand(int id)
     return nullptr;
 }
 
-QString str(const char16_t *text)
-{
-    return QString::fromUtf16(text);
-}
-
 QList<int> toList(std::span<const int> ids)
 {
     return QList<int>(ids.begin(), ids.end());
@@ -221,16 +216,16 @@ void CMainFrame::createActions()
 
     for (const CommandTable::Command &command : CommandTable::Commands) {
         auto *action = new QAction(this);
-        const QString menuText = str(command.menuText);
-        action->setText(menuText.isEmpty() ? str(command.toolTip) : menuText);
+        const QString menuText = Msg::text(command.menuText);
+        action->setText(menuText.isEmpty() ? Msg::text(command.toolTip) : menuText);
         action->setObjectName(u"command%1"_s.arg(command.id));
         action->setData(command.id);
-        if (const QString key = str(command.key); !key.isEmpty())
+        if (const QString key = Msg::text(command.key); !key.isEmpty())
             action->setShortcut(QKeySequence::fromString(key, QKeySequence::PortableText));
-        action->setStatusTip(str(command.prompt));
-        if (const QString tip = str(command.toolTip); !tip.isEmpty())
+        action->setStatusTip(Msg::text(command.prompt));
+        if (const QString tip = Msg::text(command.toolTip); !tip.isEmpty())
             action->setToolTip(tip);
-        if (const QString icon = str(command.icon); !icon.isEmpty())
+        if (const QString icon = Msg::text(command.icon); !icon.isEmpty())
             action->setIcon(commandIcon(icon));
 
         const int id = command.id;
@@ -256,7 +251,7 @@ void CMainFrame::createActions()
         auto *action = new QAction(this);
         action->setObjectName(u"command%1"_s.arg(id));
         action->setData(id);
-        action->setStatusTip(str(findCommand(Cmd::RecentFile1)->prompt));
+        action->setStatusTip(Msg::text(findCommand(Cmd::RecentFile1)->prompt));
         connect(action, &QAction::triggered, this, [this, i] {
             if (i < m_recentFiles.size()) {
                 if (m_tree)
@@ -288,7 +283,7 @@ QMenu *CMainFrame::createMenu(const QString &title, std::span<const int> entries
         } else if (id < 0) {
             for (const CommandTable::Menu &sub : CommandTable::Submenus) {
                 if (sub.id == id)
-                    menu->addMenu(createMenu(str(sub.title), sub.entries));
+                    menu->addMenu(createMenu(Msg::text(sub.title), sub.entries));
             }
         } else if (id == Cmd::RecentFile1) {
             menu->addActions(m_recentActions);
@@ -302,7 +297,7 @@ QMenu *CMainFrame::createMenu(const QString &title, std::span<const int> entries
 void CMainFrame::createMenus()
 {
     for (const CommandTable::Menu &menu : CommandTable::MenuBar)
-        menuBar()->addMenu(createMenu(str(menu.title), menu.entries));
+        menuBar()->addMenu(createMenu(Msg::text(menu.title), menu.entries));
 }
 
 QAction *CMainFrame::action(int id) const
@@ -453,9 +448,9 @@ QString CMainFrame::commandName(int id) const
     const CommandTable::Command *command = findCommand(id);
     if (!command)
         return QString();
-    if (const QString tip = str(command->toolTip); !tip.isEmpty())
+    if (const QString tip = Msg::text(command->toolTip); !tip.isEmpty())
         return tip;
-    QString name = str(command->menuText).section(QLatin1Char('\t'), 0, 0);
+    QString name = Msg::text(command->menuText).section(QLatin1Char('\t'), 0, 0);
     static const QRegularExpression mnemonic(u"\\(&.\\)"_s);
     name.remove(mnemonic);
     name.remove(QLatin1Char('&'));
@@ -474,10 +469,10 @@ void CMainFrame::setRecentFiles(const QStringList &paths)
             // An "&" in a path is a character, not a mnemonic.
             QString shown = QDir::toNativeSeparators(m_recentFiles.at(i));
             shown.replace(QLatin1Char('&'), u"&&"_s);
-            action->setText(str(Msg::RecentFileEntry).arg(i + 1).arg(shown));
+            action->setText(Msg::text(Msg::RecentFileEntry).arg(i + 1).arg(shown));
             action->setVisible(true);
         } else if (i == 0) {
-            action->setText(str(findCommand(Cmd::RecentFile1)->menuText));
+            action->setText(Msg::text(findCommand(Cmd::RecentFile1)->menuText));
             action->setVisible(true);
         } else {
             action->setVisible(false);
@@ -491,7 +486,7 @@ void CMainFrame::setRecentFiles(const QStringList &paths)
 void CMainFrame::createToolbars()
 {
     for (const CommandTable::Toolbar &layout : CommandTable::Toolbars) {
-        auto *toolbar = new QToolBar(str(layout.caption), this);
+        auto *toolbar = new QToolBar(Msg::text(layout.caption), this);
         toolbar->setObjectName(u"toolbar%1"_s.arg(layout.id));
         toolbar->setIconSize(QSize(16, 16));
         toolbar->setAllowedAreas(Qt::AllToolBarAreas);
@@ -587,7 +582,7 @@ ToolbarCustomizeDialog *CMainFrame::openCustomizeDialog()
 
     QList<ToolbarCustomizeDialog::ToolbarInfo> toolbars;
     for (const CommandTable::Toolbar &layout : CommandTable::Toolbars)
-        toolbars.append({layout.id, str(layout.caption), m_toolbarButtons.value(layout.id), toList(layout.buttons)});
+        toolbars.append({layout.id, Msg::text(layout.caption), m_toolbarButtons.value(layout.id), toList(layout.buttons)});
 
     // Every command of the menus may become a button.
     QList<ToolbarCustomizeDialog::CommandInfo> commands;
@@ -623,7 +618,7 @@ QMenu *CMainFrame::createPopupMenu()
 void CMainFrame::createStatusBar()
 {
     QStatusBar *bar = statusBar();
-    auto *message = new QLabel(str(Msg::Ready), bar);
+    auto *message = new QLabel(Msg::text(Msg::Ready), bar);
     message->setObjectName(u"pane0"_s);
     // The message pane takes the room the others leave, and is the first to
     // give way: prompts are passing texts, the panes' figures are not.
@@ -633,7 +628,7 @@ void CMainFrame::createStatusBar()
 
     int index = 1;
     for (const CommandTable::StatusPane &entry : CommandTable::StatusBarPanes) {
-        auto *pane = new StatusPane(str(entry.sizingTemplate), bar);
+        auto *pane = new StatusPane(Msg::text(entry.sizingTemplate), bar);
         pane->setObjectName(u"pane%1"_s.arg(index));
         bar->addPermanentWidget(pane);
         m_panes.append(pane);

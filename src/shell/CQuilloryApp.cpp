@@ -43,7 +43,7 @@ CQuilloryApp::~CQuilloryApp()
 void CQuilloryApp::setUpApplication(QCoreApplication &app)
 {
     QCoreApplication::setOrganizationName(u"Morvi"_s);
-    QCoreApplication::setApplicationName(QString::fromUtf16(Msg::AppName));
+    QCoreApplication::setApplicationName(Msg::text(Msg::AppName));
 
     // The system locale may well be C; Qt's own dialog texts (file dialog,
     // standard buttons, context menus) are wanted in Japanese regardless.
@@ -164,8 +164,8 @@ void CQuilloryApp::setWindowTitle(const QString &title)
 {
     if (!m_frame)
         return;
-    m_frame->setWindowTitle(title.isEmpty() ? QString::fromUtf16(Msg::AppName)
-                                            : title + QString::fromUtf16(Msg::TitleSuffix));
+    m_frame->setWindowTitle(title.isEmpty() ? Msg::text(Msg::AppName)
+                                            : title + Msg::text(Msg::TitleSuffix));
 }
 
 void CQuilloryApp::restoreTreeColumn()

@@ -13,19 +13,12 @@
 
 #include <algorithm>
 
-namespace {
-QString text(const char16_t *message)
-{
-    return QString::fromUtf16(message);
-}
-} // namespace
-
 ToolbarCustomizeDialog::ToolbarCustomizeDialog(const QList<ToolbarInfo> &toolbars,
                                                const QList<CommandInfo> &commands, QWidget *parent)
     : QDialog(parent)
     , m_toolbars(toolbars)
 {
-    setWindowTitle(text(Msg::CustomizeTitle));
+    setWindowTitle(Msg::text(Msg::CustomizeTitle));
 
     m_toolbarChoice = new QComboBox(this);
     m_toolbarChoice->setObjectName(QStringLiteral("toolbarChoice"));
@@ -43,12 +36,12 @@ ToolbarCustomizeDialog::ToolbarCustomizeDialog(const QList<ToolbarInfo> &toolbar
     m_buttonList = new QListWidget(this);
     m_buttonList->setObjectName(QStringLiteral("buttonList"));
 
-    auto *add = new QPushButton(text(Msg::CustomizeAdd), this);
-    auto *remove = new QPushButton(text(Msg::CustomizeRemove), this);
-    auto *separator = new QPushButton(text(Msg::CustomizeSeparator), this);
-    auto *up = new QPushButton(text(Msg::CustomizeUp), this);
-    auto *down = new QPushButton(text(Msg::CustomizeDown), this);
-    auto *reset = new QPushButton(text(Msg::CustomizeReset), this);
+    auto *add = new QPushButton(Msg::text(Msg::CustomizeAdd), this);
+    auto *remove = new QPushButton(Msg::text(Msg::CustomizeRemove), this);
+    auto *separator = new QPushButton(Msg::text(Msg::CustomizeSeparator), this);
+    auto *up = new QPushButton(Msg::text(Msg::CustomizeUp), this);
+    auto *down = new QPushButton(Msg::text(Msg::CustomizeDown), this);
+    auto *reset = new QPushButton(Msg::text(Msg::CustomizeReset), this);
     for (QPushButton *button : {add, remove, separator, up, down, reset})
         button->setAutoDefault(false);
 
@@ -59,15 +52,15 @@ ToolbarCustomizeDialog::ToolbarCustomizeDialog(const QList<ToolbarInfo> &toolbar
     middle->addStretch();
 
     auto *top = new QHBoxLayout;
-    auto *toolbarLabel = new QLabel(text(Msg::CustomizeToolbar), this);
+    auto *toolbarLabel = new QLabel(Msg::text(Msg::CustomizeToolbar), this);
     toolbarLabel->setBuddy(m_toolbarChoice);
     top->addWidget(toolbarLabel);
     top->addWidget(m_toolbarChoice, 1);
 
     auto *lists = new QGridLayout;
-    auto *commandsLabel = new QLabel(text(Msg::CustomizeCommands), this);
+    auto *commandsLabel = new QLabel(Msg::text(Msg::CustomizeCommands), this);
     commandsLabel->setBuddy(m_commandList);
-    auto *buttonsLabel = new QLabel(text(Msg::CustomizeButtons), this);
+    auto *buttonsLabel = new QLabel(Msg::text(Msg::CustomizeButtons), this);
     buttonsLabel->setBuddy(m_buttonList);
     lists->addWidget(commandsLabel, 0, 0);
     lists->addWidget(buttonsLabel, 0, 2);
@@ -199,7 +192,7 @@ void ToolbarCustomizeDialog::showButtons()
         auto *item = new QListWidgetItem(m_buttonList);
         item->setData(Qt::UserRole, id);
         if (id == 0) {
-            item->setText(text(Msg::CustomizeSeparatorItem));
+            item->setText(Msg::text(Msg::CustomizeSeparatorItem));
         } else if (const auto it = m_commands.constFind(id); it != m_commands.cend()) {
             item->setText(it->name);
             item->setIcon(it->icon);

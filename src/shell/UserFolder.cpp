@@ -114,7 +114,7 @@ void listMenu(std::span<const int> entries, QStringList &lines, QSet<int> &liste
         if (!command || QStringView(command->key).isEmpty() || listed.contains(id))
             continue;
         listed.insert(id);
-        lines.append(QString::fromUtf16(Msg::ShortcutListLine).arg(keyText(*command), plainName(*command)));
+        lines.append(Msg::text(Msg::ShortcutListLine).arg(keyText(*command), plainName(*command)));
     }
 }
 
@@ -132,19 +132,19 @@ QString UserFolder::shortcutListText()
         const QString title = withoutMnemonic(QString::fromUtf16(menu.title));
         if (!lines.isEmpty())
             lines.append(QString());
-        lines.append(QString::fromUtf16(Msg::ShortcutListGroup).arg(title));
+        lines.append(Msg::text(Msg::ShortcutListGroup).arg(title));
         lines.append(group);
     }
     QStringList rest;
     for (const CommandTable::Command &command : CommandTable::Commands) {
         if (!QStringView(command.key).isEmpty() && !listed.contains(command.id)) {
             listed.insert(command.id);
-            rest.append(QString::fromUtf16(Msg::ShortcutListLine).arg(keyText(command), plainName(command)));
+            rest.append(Msg::text(Msg::ShortcutListLine).arg(keyText(command), plainName(command)));
         }
     }
     if (!rest.isEmpty()) {
         lines.append(QString());
-        lines.append(QString::fromUtf16(Msg::ShortcutListGroup).arg(QString::fromUtf16(Msg::ShortcutListOthers)));
+        lines.append(Msg::text(Msg::ShortcutListGroup).arg(Msg::text(Msg::ShortcutListOthers)));
         lines.append(rest);
     }
     return lines.join(u"\r\n"_s) + u"\r\n"_s;
@@ -174,9 +174,9 @@ QStringList UserFolder::ensure(const QString &userPath, Prompter *prompter)
         QString source; // a resource outline, or "" for the shortcut list
     };
     const Install installs[] = {
-        {u"Data"_s, QString::fromUtf16(Msg::WelcomeDocumentName), u"welcome.txt"_s},
-        {u"Data"_s, QString::fromUtf16(Msg::UserFolderDocumentName), u"userfolder.txt"_s},
-        {u"Text"_s, QString::fromUtf16(Msg::ShortcutListFileName), QString()},
+        {u"Data"_s, Msg::text(Msg::WelcomeDocumentName), u"welcome.txt"_s},
+        {u"Data"_s, Msg::text(Msg::UserFolderDocumentName), u"userfolder.txt"_s},
+        {u"Text"_s, Msg::text(Msg::ShortcutListFileName), QString()},
     };
     for (const Install &install : installs) {
         const QString folder = userPath + sep + install.folder;

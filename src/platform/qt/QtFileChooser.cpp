@@ -81,7 +81,7 @@ QWidget *QtFileChooser::parentWidget() const
 QtFileChooser::Dialog QtFileChooser::buildOpenDialog(const OpenDocumentRequest &request, QWidget *parent)
 {
     Dialog result;
-    result.dialog = std::make_unique<QFileDialog>(parent, QString::fromUtf16(Msg::OpenDialogTitle));
+    result.dialog = std::make_unique<QFileDialog>(parent, Msg::text(Msg::OpenDialogTitle));
     QFileDialog &dialog = *result.dialog;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -101,7 +101,7 @@ QtFileChooser::Dialog QtFileChooser::buildOpenDialog(const OpenDocumentRequest &
 QtFileChooser::Dialog QtFileChooser::buildSaveAsDialog(const SaveDocumentRequest &request, QWidget *parent)
 {
     Dialog result;
-    result.dialog = std::make_unique<QFileDialog>(parent, QString::fromUtf16(Msg::SaveAsDialogTitle));
+    result.dialog = std::make_unique<QFileDialog>(parent, Msg::text(Msg::SaveAsDialogTitle));
     QFileDialog &dialog = *result.dialog;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -29,7 +29,7 @@ QWidget *QtPrompter::parentWidget() const
 
 void QtPrompter::showMessage(const QString &text)
 {
-    QMessageBox box(QMessageBox::Warning, QString::fromUtf16(Msg::AppName), text, QMessageBox::NoButton,
+    QMessageBox box(QMessageBox::Warning, Msg::text(Msg::AppName), text, QMessageBox::NoButton,
                     parentWidget());
     QPushButton *ok = addButton(box, Msg::ButtonOk, QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
@@ -39,7 +39,7 @@ void QtPrompter::showMessage(const QString &text)
 
 Prompter::Answer QtPrompter::askOkCancel(const QString &text)
 {
-    QMessageBox box(QMessageBox::Question, QString::fromUtf16(Msg::AppName), text, QMessageBox::NoButton,
+    QMessageBox box(QMessageBox::Question, Msg::text(Msg::AppName), text, QMessageBox::NoButton,
                     parentWidget());
     QPushButton *ok = addButton(box, Msg::ButtonOk, QMessageBox::AcceptRole);
     QPushButton *cancel = addButton(box, Msg::ButtonCancel, QMessageBox::RejectRole);
@@ -51,7 +51,7 @@ Prompter::Answer QtPrompter::askOkCancel(const QString &text)
 
 Prompter::Answer QtPrompter::askYesNoCancel(const QString &text)
 {
-    QMessageBox box(QMessageBox::Question, QString::fromUtf16(Msg::AppName), text, QMessageBox::NoButton,
+    QMessageBox box(QMessageBox::Question, Msg::text(Msg::AppName), text, QMessageBox::NoButton,
                     parentWidget());
     QPushButton *yes = addButton(box, Msg::ButtonYes, QMessageBox::YesRole);
     QPushButton *no = addButton(box, Msg::ButtonNo, QMessageBox::NoRole);
