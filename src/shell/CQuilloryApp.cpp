@@ -126,12 +126,12 @@ void CQuilloryApp::registerCommands()
 {
     CMainFrame &frame = *m_frame;
     FileCommands &files = *m_files;
-    const auto canSave = [&files] { return files.canSave(); };
 
     frame.registerCommand(Cmd::FileNew, [&files] { files.fileNew(); });
     frame.registerCommand(Cmd::FileOpen, [&files] { files.fileOpen(); });
-    frame.registerCommand(Cmd::FileSave, [&files] { files.fileSave(); }, canSave);
-    frame.registerCommand(Cmd::FileSaveAs, [&files] { files.fileSaveAs(); }, canSave);
+    // Their enabling is the core's rule, like every other command's.
+    frame.registerCommand(Cmd::FileSave, [&files] { files.fileSave(); });
+    frame.registerCommand(Cmd::FileSaveAs, [&files] { files.fileSaveAs(); });
     frame.registerCommand(Cmd::AppExit, [&frame] { frame.close(); });
     frame.registerCommand(Cmd::About, [this] { showAbout(); });
 
