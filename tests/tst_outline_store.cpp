@@ -32,6 +32,13 @@ private slots:
         QFETCH(QString, text);
         QCOMPARE(labelFromBody(body), label);
         QCOMPARE(bodyWithoutLabel(body), text);
+
+        CTreeList store;
+        store.appendItem(1, body);
+        const LabelAndText both = store.getLabelAndText(0);
+        QCOMPARE(both.label, label);
+        QCOMPARE(both.text, text);
+        QCOMPARE(store.getLabelAndText(1).text, QString());
     }
 
     void appendItemDepthLimit()

@@ -8,3 +8,12 @@ QString labelFromBody(const QString &body);
 // The body after its first LF when that LF is at position 1 or later;
 // otherwise the whole body.
 QString bodyWithoutLabel(const QString &body);
+
+// An item's label and its text without the label line, as export and the
+// external editor exchange them.
+struct LabelAndText
+{
+    QString label;
+    QString text;
+};
+LabelAndText labelAndText(const QString &body);

@@ -1,4 +1,5 @@
 #pragma once
+#include "model/BodyText.h"
 #include "model/Notices.h"
 #include "model/TreeItem.h"
 #include "model/TreeUndo.h"
@@ -64,6 +65,8 @@ public:
     QString getBody(qint32 index) const;
     QString getBodyText(int withLabel, qint32 index) const;
     QString getLabelOfBody(qint32 index) const;
+    // Both empty for an index outside the table.
+    LabelAndText getLabelAndText(qint32 index) const { return labelAndText(getBody(index)); }
     bool setBody(qint32 index, const QString &text);
     // Does nothing for a number that is not in the outline.
     void setLabel(qint32 number, const QString &label);
