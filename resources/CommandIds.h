@@ -69,3 +69,20 @@ inline constexpr int ShortcutList = 32984;
 inline constexpr int About = 57664;
 
 } // namespace Cmd
+
+// Maintenance commands: no menu, key or button; reached through the
+// developer keys only.
+namespace Cmd {
+inline constexpr int MaintTreeFont = 32808;
+inline constexpr int MaintClearWork = 32872;
+inline constexpr int MaintRelocateUser = 32873;
+inline constexpr int MaintTreeUndoList = 32875;
+inline constexpr int MaintTreeRedoList = 32876;
+inline constexpr int MaintItemList = 32885;
+inline constexpr int MaintBufferList = 32886;
+inline constexpr int MaintTextUndoList = 32939;
+inline constexpr int MaintTextRedoList = 32940;
+inline constexpr int MaintEditorDump = 32954;
+inline constexpr int MaintDocumentsFolder = 32957;
+inline constexpr int MaintNothing = 32990;
+} // namespace Cmd

@@ -158,3 +158,69 @@ inline constexpr char16_t FindNextButton[] = u"次を検索(&F)";
 inline constexpr char16_t ReplaceButton[] = u"置換して次に(&R)";
 inline constexpr char16_t ReplaceAllButton[] = u"すべて置換(&A)";
 } // namespace Msg
+
+// ---- Options dialog, text viewer, maintenance ------------------------------
+namespace Msg {
+inline constexpr char16_t OptionsTitle[] = u"Quillory 設定";
+inline constexpr char16_t PageDir[] = u"フォルダ設定";
+inline constexpr char16_t PageTree[] = u"ツリー";
+inline constexpr char16_t PageEdit[] = u"エディタ";
+inline constexpr char16_t PageFormat[] = u"書式指定";
+inline constexpr char16_t PageAction[] = u"動作";
+inline constexpr char16_t OptionsApply[] = u"適用(&A)";
+// Folder page.
+inline constexpr char16_t DirUserFolder[] = u"ユーザーフォルダ（『User』の表示）";
+inline constexpr char16_t DirEditor[] = u"外部エディタ（実行ファイルを指定）";
+inline constexpr char16_t DirApplication[] = u"外部アプリケーション（実行ファイルを指定）";
+inline constexpr char16_t DirEncoding[] = u"外部エディタに受け渡しするテキストのエンコード";
+inline constexpr char16_t DirBrowse[] = u"…";
+inline constexpr char16_t DirEncodingShiftJis[] = u"Shft-JIS";
+inline constexpr char16_t DirEncodingUtf8[] = u"UTF-8";
+inline constexpr char16_t DirEncodingUtf16[] = u"UTF-16(LE)";
+inline constexpr char16_t ChooseUserFolderTitle[] = u"Userフォルダの選択";
+inline constexpr char16_t NoFolderChosen[] = u"フォルダは選択されませんでした";
+inline constexpr char16_t ChooseEditorTitle[] = u"外部エディタの指定";
+inline constexpr char16_t ChooseApplicationTitle[] = u"外部アプリケーションの指定";
+inline constexpr char16_t ExecutableFilter[] = u"実行ファイル";
+// Tree and editor pages.
+inline constexpr char16_t FontName[] = u"フォント名";
+inline constexpr char16_t FontSize[] = u"フォントサイズ";
+inline constexpr char16_t EditMargin[] = u"左右マージン";
+inline constexpr char16_t DisplayColours[] = u"表示色";
+inline constexpr char16_t TextColourButton[] = u"文字色";
+inline constexpr char16_t BackColourButton[] = u"背景色";
+inline constexpr char16_t SampleLabel[] = u"表示見本";
+inline constexpr char16_t SampleText[] = u"フォント色";
+// Format page.
+inline constexpr char16_t FormatManuscript[] = u"原稿用紙";
+inline constexpr char16_t FormatUser[] = u"指定書式";
+inline constexpr char16_t FormatCharsUnit[] = u"字";
+inline constexpr char16_t FormatLinesUnit[] = u"行";
+inline constexpr char16_t FormatNote[] = u"（注意）原稿用紙の設定は変更出来ません";
+inline constexpr char16_t FormatNeedsPositive[] = u"指定書式の字数と行数には 1 以上の整数を入力してください。";
+// Action page; the check box texts keep their leading space.
+inline constexpr char16_t ActionGeneral[] = u"アプリケーション全般";
+inline constexpr char16_t ActionTitleText[] = u" プログラム開始時に 『タイトル』 の説明文 を表示させる";
+inline constexpr char16_t ActionLabelMode[] = u" 編集画面の 『ラベルモード』 をONにする";
+inline constexpr char16_t ActionSaveMessage[] = u" ファイル上書き時の確認表示を行う";
+inline constexpr char16_t ActionBackup[] = u" バックアップファイルを作成する";
+inline constexpr char16_t ActionTreeExpand[] = u" 通常はツリーを展開表示させる";
+inline constexpr char16_t ActionTextFiles[] = u"テキストファイル処理";
+inline constexpr char16_t ActionTextPath[] = u" テキストの読込・書込パスを既定値に固定する";
+inline constexpr char16_t ActionLabelName[] = u" ノードへの読み込み時、ノード名をファイル名で置きかえる";
+inline constexpr char16_t ActionHeadings[] = u" 保存時に 『見出し』 を本文前に挿入する";
+inline constexpr char16_t ActionHeadingGroup[] = u"『見出し』 への前・後挿入文字列";
+inline constexpr char16_t ActionHeadingTop[] = u"前挿入";
+inline constexpr char16_t ActionHeadingEnd[] = u"後挿入";
+inline constexpr char16_t ActionHeadingNote1[] = u"（注） 改行は 『\\n』 で表します。見出し行だけの場合は";
+inline constexpr char16_t ActionHeadingNote2[] = u"  『後挿入』  に改行を挿入して下さい";
+// Text viewer.
+inline constexpr char16_t ViewerClose[] = u"閉じる";
+inline constexpr char16_t ShortcutListCaption[] = u"ショートカットキー一覧";
+// Maintenance listings: %1 number, %2 level, %3 label.
+inline constexpr char16_t ItemListLine[] = u"番号 = %1 / 階層 = %2 / %3\r\n";
+inline constexpr char16_t ItemListCaption[] = u"ノード一覧";
+inline constexpr char16_t BufferListCaption[] = u"バッファ一覧";
+// The editor dump: the length without line breaks, one code unit.
+inline constexpr char16_t DumpLength[] = u"N = %1";
+} // namespace Msg

@@ -1,6 +1,7 @@
 #include "document/CQuilloryDoc.h"
 
 #include "Messages.h"
+#include "io/CStringCode.h"
 #include "io/HistoryFiles.h"
 #include "io/OutlineFileIo.h"
 #include "io/WorkFolder.h"
@@ -354,4 +355,72 @@ void CQuilloryDoc::toggleLabelMode()
     // The text now starts at another place of the body: the recorded
     // positions would hit the wrong characters.
     m_undoRedo.clear();
+}
+
+void CQuilloryDoc::applySettings(const QuillorySettings &values)
+{
+    const bool outline = m_displayMode != DisplayMode::SinglePage;
+    // The refresh below replaces the editor's text by the stored body:
+    // whatever was typed since the last write-back must be in the store.
+    if (outline)
+        writeBack(labelShown());
+    const bool modeChanged = (values.Display_Lable != 0) != labelShown();
+    m_settings = values;
+    saveSettings();
+
+    if (outline) {
+        m_displayMode = modeFromSetting();
+        // The text now starts at another place of the body: the recorded
+        // positions would hit the wrong characters.
+        if (modeChanged)
+            m_undoRedo.clear();
+    }
+    if (m_tree)
+        m_tree->applySettings();
+    if (m_editor)
+        m_editor->applySettings();
+    if (!outline)
+        return;
+
+    const qint32 current = m_currentNumber;
+    setEditorText(getEditorText());
+    if (m_tree) {
+        m_tree->rebuild();
+        m_tree->selectItem(current);
+    }
+}
+
+QString CQuilloryDoc::shortcutListPath() const
+{
+    const QChar sep = QDir::separator();
+    return m_settings.User_Path + sep + u"Text"_s + sep + Msg::text(Msg::ShortcutListFileName);
+}
+
+void CQuilloryDoc::prepareViewerText(int kind)
+{
+    if (kind == ViewerKind::ShortcutList) {
+        const TextRead read = m_stringCode.readTextResult(Encoding::Auto, shortcutListPath());
+        showNotices(read.notices);
+        m_viewerText = Msg::text(Msg::ShortcutListCaption) + u"\r\n"_s + (read.ok ? read.text : QString());
+        return;
+    }
+    if (m_displayMode == DisplayMode::SinglePage) {
+        // No outline and no item: the page itself, under its file name.
+        m_viewerText = m_fileName + u"\r\n"_s + (m_editor ? m_editor->text() : QString());
+        return;
+    }
+    writeBack(labelShown());
+    m_viewerText = m_store.getBody(m_currentNumber);
+}
+
+ViewerParts splitViewerText(const QString &text)
+{
+    const qsizetype cr = text.indexOf(QLatin1Char('\r'));
+    if (cr < 0)
+        return {QString(), text};
+    // Only a line break is dropped: after a lone CR the next character is text.
+    qsizetype start = cr + 1;
+    if (start < text.size() && text.at(start) == QLatin1Char('\n'))
+        ++start;
+    return {text.left(cr), text.mid(start)};
 }

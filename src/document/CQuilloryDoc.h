@@ -22,6 +22,21 @@ inline constexpr int Clear = 1;      // bodies without their label line
 inline constexpr int Label = 2;      // whole bodies, label line first
 } // namespace DisplayMode
 
+// What the next text viewer shows.
+namespace ViewerKind {
+inline constexpr int CurrentText = 1;
+inline constexpr int ShortcutList = 2;
+} // namespace ViewerKind
+
+// A viewer's caption is its text's first line, the content what follows the
+// line break. A text without a line break is all content, under no caption.
+struct ViewerParts
+{
+    QString caption;
+    QString content;
+};
+ViewerParts splitViewerText(const QString &text);
+
 // The last file of node import: start name and extension of its dialogs.
 struct NodeFileIdentity
 {
@@ -54,6 +69,8 @@ public:
     void setTreePane(TreePanePort *tree) { m_tree = tree; }
     void setEditorPane(EditorPanePort *editor) { m_editor = editor; }
     void setFrame(FramePort *frame) { m_frame = frame; }
+    TreePanePort *treePane() const { return m_tree; }
+    EditorPanePort *editorPane() const { return m_editor; }
 
     // The work of the end of the run, called once by the application after
     // the user agreed to close: empties the store, deletes the files of the
@@ -111,6 +128,21 @@ public:
     // Switches between clear and label mode, flipping Display_Lable; does
     // nothing in single-page mode.
     void toggleLabelMode();
+
+    // --- Options and viewer ------------------------------------------------
+    // Makes `values` the settings: the editor's text is written back first
+    // under the mode it was typed in, the settings are written to the store,
+    // both panes take them, the display mode follows Display_Lable, and on
+    // an outline the tree is rebuilt on the current item.
+    void applySettings(const QuillorySettings &values);
+    // Fills viewerText(): the current item's whole body after a write-back
+    // (the file name and the page's text in single-page mode), or the
+    // shortcut list of the user folder under its caption.
+    void prepareViewerText(int kind);
+    const QString &viewerText() const { return m_viewerText; }
+    void setViewerText(const QString &text) { m_viewerText = text; }
+    // User_Path + "/Text/keylist.txt".
+    QString shortcutListPath() const;
 
     int displayMode() const { return m_displayMode; }
     void setDisplayMode(int mode) { m_displayMode = mode; }
@@ -201,4 +233,5 @@ private:
     EditorState m_afterState;
     qint32 m_replaceFlag = 0;
     TextChangeRecorder m_textChanges{*this};
+    QString m_viewerText;
 };

@@ -130,6 +130,8 @@ void CQuilloryEdit::applySettings()
         recountRows();
     viewport()->update();
     update();
+    // The page format and the mode name are shown in the status bar.
+    refreshStatusMetrics();
 }
 
 bool CQuilloryEdit::handlesCommand(int id)

@@ -30,7 +30,7 @@ public:
     ~CQuilloryEdit() override;
 
     // Font, margins, colours and the page format from the document's settings.
-    void applySettings();
+    void applySettings() override;
 
     // Editor commands (text undo/redo, cut, copy, paste, select all, find,
     // find next, replace, print): as for the tree pane.

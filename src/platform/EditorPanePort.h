@@ -16,4 +16,7 @@ public:
     // scrolled into view.
     virtual void setCaret(qint32 position) = 0;
     virtual void giveFocus() = 0;
+    // Takes font, colours, margin and page format from the document's
+    // settings.
+    virtual void applySettings() {}
 };

@@ -14,4 +14,6 @@ public:
     // Builds the tree anew from the store, then selects an item.
     virtual void rebuild() = 0;
     virtual void selectItem(qint32 number) = 0;
+    // Takes font, colours and expansion from the document's settings.
+    virtual void applySettings() {}
 };

@@ -38,6 +38,8 @@ public:
     // The Documents folder followed by "/Quillory/User" (just
     // "/Quillory/User" without a Documents folder).
     QString defaultUserFolder() const;
+    // The Documents folder itself, "" when there is none.
+    QString documentsFolder() const { return m_documentsFolder(); }
 
     // Copies of User_Path as of the last exchange (or construction): the
     // user folder itself, and User_Path + separator + "Work" by plain

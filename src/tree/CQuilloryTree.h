@@ -24,7 +24,7 @@ public:
     ~CQuilloryTree() override;
 
     // Font, colours and the expand flag from the document's settings.
-    void applySettings();
+    void applySettings() override;
 
     // Tree commands (add, move, raise, lower, expand, collapse, tree undo,
     // tree redo, delete): whether this pane runs the id at all, whether it

@@ -44,6 +44,7 @@ public:
         ++focusCount;
     }
     int focusCount = 0;
+    void applySettings() override { calls.append(QStringLiteral("applySettings")); }
 
     qsizetype callCount(const QString &name) const
     {

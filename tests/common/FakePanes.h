@@ -34,6 +34,7 @@ public:
             onRebuild();
     }
     void selectItem(qint32 number) override { calls.append(QStringLiteral("selectItem %1").arg(number)); }
+    void applySettings() override { calls.append(QStringLiteral("applySettings")); }
 };
 
 // The main frame. The save commands answer through the scripted functions
