@@ -33,6 +33,19 @@ struct SaveDocumentRequest
     int encodingIndex = 0;
 };
 
+// The options dialog's folder browser (folders only) and its choosers of a
+// program file (any executable file).
+struct FolderRequest
+{
+    QString title;
+    QString folder;
+};
+struct ExecutableRequest
+{
+    QString title;
+    QString path;
+};
+
 // Every file dialog of the program is one call here, so that the commands
 // run without a window: the window shows Qt dialogs, tests script answers.
 class FileChooser
@@ -42,4 +55,6 @@ public:
 
     virtual FileChoice chooseOpenDocument(const OpenDocumentRequest &request) = 0;
     virtual FileChoice chooseSaveDocumentAs(const SaveDocumentRequest &request) = 0;
+    virtual FileChoice chooseFolder(const FolderRequest &) { return {}; }
+    virtual FileChoice chooseExecutable(const ExecutableRequest &) { return {}; }
 };

@@ -1,17 +1,22 @@
 #include "shell/CQuilloryApp.h"
 
 #include "CommandIds.h"
+#include "DeveloperKeys.h"
 #include "Messages.h"
 #include "document/FileCommands.h"
 #include "document/CQuilloryDoc.h"
+#include "document/MaintenanceCommands.h"
 #include "settings/SettingsBackend.h"
 #include "shell/CAboutDlg.h"
 #include "shell/CMainFrame.h"
+#include "shell/CTextView.h"
+#include "shell/options/CPageSheet.h"
 #include "platform/qt/QtFileChooser.h"
 #include "platform/qt/QtPrompter.h"
 #include "shell/UserFolder.h"
 #include "tree/CQuilloryTree.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLibraryInfo>
@@ -134,6 +139,10 @@ void CQuilloryApp::registerCommands()
     frame.registerCommand(Cmd::FileSaveAs, [&files] { files.fileSaveAs(); });
     frame.registerCommand(Cmd::AppExit, [&frame] { frame.close(); });
     frame.registerCommand(Cmd::About, [this] { showAbout(); });
+    frame.registerCommand(Cmd::Options, [this] { showOptions(); });
+    frame.registerCommand(Cmd::TextViewer, [this] { openViewer(ViewerKind::CurrentText); });
+    frame.registerCommand(Cmd::ShortcutList, [this] { openViewer(ViewerKind::ShortcutList); });
+    registerDeveloperKeys();
 
     frame.setRecentFiles(files.recentFiles());
     files.setRecentFilesChanged([&frame](const QStringList &list) { frame.setRecentFiles(list); });
@@ -190,4 +199,47 @@ void CQuilloryApp::showAbout()
 {
     CAboutDlg about(m_frame.get());
     about.exec();
+}
+
+void CQuilloryApp::showOptions()
+{
+    CPageSheet sheet(*m_doc, m_chooser, m_prompter, m_frame.get());
+    sheet.exec();
+    if (m_frame)
+        m_frame->refreshCommandStates();
+}
+
+void CQuilloryApp::openViewer(int kind)
+{
+    m_doc->prepareViewerText(kind);
+    showViewer();
+}
+
+void CQuilloryApp::showViewer()
+{
+    auto *viewer = new CTextView(*m_doc, m_frame.get());
+    viewer->show();
+}
+
+void CQuilloryApp::registerDeveloperKeys()
+{
+    if (qEnvironmentVariable(DeveloperKeys::EnvironmentVariable) != u"1"_s)
+        return;
+    for (const DeveloperKeys::Binding &binding : DeveloperKeys::Bindings) {
+        auto *action = new QAction(m_frame.get());
+        action->setShortcut(QKeySequence(QString::fromUtf16(binding.key)));
+        action->setShortcutContext(Qt::WindowShortcut);
+        m_frame->addAction(action);
+        const int id = binding.id;
+        connect(action, &QAction::triggered, this, [this, id] { runMaintenance(id); });
+    }
+}
+
+void CQuilloryApp::runMaintenance(int id)
+{
+    const auto outcome = MaintenanceCommands::run(*m_doc, id, QCoreApplication::applicationFilePath());
+    if (id == Cmd::MaintRelocateUser)
+        UserFolder::ensure(m_doc->settings().User_Path, m_prompter);
+    if (outcome == MaintenanceCommands::Outcome::ShowViewer)
+        showViewer();
 }

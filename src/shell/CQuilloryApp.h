@@ -69,9 +69,18 @@ public:
 
     // The about box (57664), modal over the main window.
     void showAbout();
+    // The options dialog (32832), modal over the main window.
+    void showOptions();
+    // A new viewer of the current text (32842) or the shortcut list (32984).
+    void openViewer(int kind);
+    // A maintenance command; their keys exist only when the environment
+    // variable of DeveloperKeys.h is 1 at start-up.
+    void runMaintenance(int id);
 
 private:
     void registerCommands();
+    void registerDeveloperKeys();
+    void showViewer();
     void onCloseRequested(QCloseEvent *event);
 
     Services m_services;

@@ -15,6 +15,10 @@ public:
     QList<SaveDocumentRequest> saveRequests;
     QList<FileChoice> openAnswers;
     QList<FileChoice> saveAnswers;
+    QList<FolderRequest> folderRequests;
+    QList<ExecutableRequest> executableRequests;
+    QList<FileChoice> folderAnswers;
+    QList<FileChoice> executableAnswers;
     // Runs while the dialog is "open", before its answer is returned.
     std::function<void()> whileOpen;
 
@@ -41,5 +45,15 @@ public:
         if (whileOpen)
             whileOpen();
         return saveAnswers.isEmpty() ? FileChoice{} : saveAnswers.takeFirst();
+    }
+    FileChoice chooseFolder(const FolderRequest &request) override
+    {
+        folderRequests.append(request);
+        return folderAnswers.isEmpty() ? FileChoice{} : folderAnswers.takeFirst();
+    }
+    FileChoice chooseExecutable(const ExecutableRequest &request) override
+    {
+        executableRequests.append(request);
+        return executableAnswers.isEmpty() ? FileChoice{} : executableAnswers.takeFirst();
     }
 };

@@ -154,3 +154,30 @@ FileChoice QtFileChooser::chooseSaveDocumentAs(const SaveDocumentRequest &reques
     const Dialog dialog = buildSaveAsDialog(request, parentWidget());
     return choiceOf(dialog, dialog.dialog->exec() == QDialog::Accepted);
 }
+
+FileChoice QtFileChooser::chooseFolder(const FolderRequest &request)
+{
+    const QString folder = QFileDialog::getExistingDirectory(
+        parentWidget(), request.title, request.folder,
+        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    FileChoice choice;
+    choice.accepted = !folder.isEmpty();
+    choice.path = QDir::toNativeSeparators(folder);
+    return choice;
+}
+
+FileChoice QtFileChooser::chooseExecutable(const ExecutableRequest &request)
+{
+    // Programs on this system carry no extension: the list shows folders
+    // and the files that may be run.
+    QFileDialog dialog(parentWidget(), request.title, request.path);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(Msg::text(Msg::ExecutableFilter) + u" (*)"_s);
+    dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDotAndDotDot);
+    FileChoice choice;
+    choice.accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    if (choice.accepted)
+        choice.path = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+    return choice;
+}

@@ -20,6 +20,8 @@ public:
 
     FileChoice chooseOpenDocument(const OpenDocumentRequest &request) override;
     FileChoice chooseSaveDocumentAs(const SaveDocumentRequest &request) override;
+    FileChoice chooseFolder(const FolderRequest &request) override;
+    FileChoice chooseExecutable(const ExecutableRequest &request) override;
 
     // A dialog ready to run, with its encoding drop-down; built apart from
     // running it so that its set-up can be looked at without a user.
