@@ -48,6 +48,8 @@ CPageSheet::CPageSheet(CQuilloryDoc &doc, FileChooser *chooser, Prompter *prompt
     }
     updateApplyButton();
     m_tabs->setCurrentIndex(0);
+    // Room for a user folder path of ordinary length.
+    setMinimumWidth(560);
 }
 
 QPushButton *CPageSheet::applyButton() const

@@ -200,6 +200,8 @@ void CPageFont::loadValues(const QuillorySettings &settings)
             index = i;
     }
     m_font->setCurrentIndex(m_fontName.isEmpty() ? -1 : index);
+    // A family not installed here is still named, greyed, until one is chosen.
+    m_font->setPlaceholderText(m_fontName);
     // Out-of-range values are pulled into the spinners' ranges, and the
     // apply takes what is shown.
     m_size->setValue(qBound(MinSize, size, MaxSize));
