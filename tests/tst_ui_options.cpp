@@ -7,8 +7,8 @@
 #include "settings/SettingsRegistry.h"
 #include "shell/CMainFrame.h"
 #include "shell/CTextView.h"
-#include "shell/options/CPageSheet.h"
-#include "shell/options/OptionPages.h"
+#include "shell/CPageSheet.h"
+#include "shell/OptionPages.h"
 #include "tree/CQuilloryTree.h"
 
 #include <QAbstractButton>

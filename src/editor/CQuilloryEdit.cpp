@@ -96,12 +96,19 @@ CQuilloryEdit::CQuilloryEdit(CQuilloryDoc &doc, StatusPanes *status, QWidget *pa
     });
     connect(this, &QPlainTextEdit::copyAvailable, this, &CQuilloryEdit::commandStateMayHaveChanged);
 
-    applySettings();
+    takeSettings();
 }
 
 CQuilloryEdit::~CQuilloryEdit() = default;
 
 void CQuilloryEdit::applySettings()
+{
+    takeSettings();
+    // The page format and the mode name are shown in the status bar.
+    refreshStatusMetrics();
+}
+
+void CQuilloryEdit::takeSettings()
 {
     const QuillorySettings &s = m_doc.settings();
     const bool newWidth = s.Page_Row != m_charsPerLine;
@@ -130,8 +137,6 @@ void CQuilloryEdit::applySettings()
         recountRows();
     viewport()->update();
     update();
-    // The page format and the mode name are shown in the status bar.
-    refreshStatusMetrics();
 }
 
 bool CQuilloryEdit::handlesCommand(int id)

@@ -29,7 +29,8 @@ public:
     CQuilloryEdit(CQuilloryDoc &doc, StatusPanes *status, QWidget *parent = nullptr);
     ~CQuilloryEdit() override;
 
-    // Font, margins, colours and the page format from the document's settings.
+    // Font, margins, colours and the page format from the document's
+    // settings, and the status bar shown anew.
     void applySettings() override;
 
     // Editor commands (text undo/redo, cut, copy, paste, select all, find,
@@ -99,6 +100,8 @@ protected:
     void changeEvent(QEvent *e) override;
 
 private:
+    // Font, margins, colours and the page format, without the status bar.
+    void takeSettings();
     void onContentsChange(int from, int removed, int added);
     void rebuildMirror();
     QString widgetText(int from, int to) const;

@@ -10,7 +10,7 @@
 #include "shell/CAboutDlg.h"
 #include "shell/CMainFrame.h"
 #include "shell/CTextView.h"
-#include "shell/options/CPageSheet.h"
+#include "shell/CPageSheet.h"
 #include "platform/qt/QtFileChooser.h"
 #include "platform/qt/QtPrompter.h"
 #include "shell/UserFolder.h"

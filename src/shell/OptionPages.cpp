@@ -1,4 +1,4 @@
-#include "shell/options/OptionPages.h"
+#include "shell/OptionPages.h"
 
 #include "Messages.h"
 #include "platform/FileChooser.h"

@@ -1,10 +1,10 @@
-#include "shell/options/CPageSheet.h"
+#include "shell/CPageSheet.h"
 
 #include "Messages.h"
 #include "document/CQuilloryDoc.h"
 #include "platform/Prompter.h"
 #include "shell/UserFolder.h"
-#include "shell/options/OptionPages.h"
+#include "shell/OptionPages.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
