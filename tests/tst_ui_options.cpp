@@ -124,6 +124,9 @@ private slots:
     void treePageChangesReachStoreAndPane();
     void editorPageChangesReachStorePaneAndStatusBar();
     void colourDialogCancelledKeepsTheColour();
+    void sizesAreKeptWithinTheSpinners_data();
+    void sizesAreKeptWithinTheSpinners();
+    void tabOrderFollowsTheLayout();
     void formatBelowOneIsRefused_data();
     void formatBelowOneIsRefused();
     void headingsAreShownEscapedAndAppliedByTheSameApply();
@@ -281,6 +284,67 @@ void TestUiOptions::colourDialogCancelledKeepsTheColour()
         QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
     }));
     QCOMPARE(h.stored(u"Edit_FontColor").toInt(), 0);
+}
+
+void TestUiOptions::sizesAreKeptWithinTheSpinners_data()
+{
+    QTest::addColumn<qint32>("storedTree");
+    QTest::addColumn<qint32>("storedEdit");
+    QTest::addColumn<qint32>("storedMargin");
+    QTest::addColumn<qint32>("tree");
+    QTest::addColumn<qint32>("edit");
+    QTest::addColumn<qint32>("margin");
+    QTest::newRow("negative tree size") << -20 << 22 << 10 << 20 << 22 << 10;
+    QTest::newRow("above the ranges") << 40 << 99 << 70 << 32 << 32 << 50;
+    QTest::newRow("below the ranges") << 0 << 2 << -5 << 4 << 4 << 0;
+}
+
+void TestUiOptions::sizesAreKeptWithinTheSpinners()
+{
+    QFETCH(qint32, storedTree);
+    QFETCH(qint32, storedEdit);
+    QFETCH(qint32, storedMargin);
+    QFETCH(qint32, tree);
+    QFETCH(qint32, edit);
+    QFETCH(qint32, margin);
+    QuillorySettings settings([] { return QString(); });
+    settings.Tree_FontSize = storedTree;
+    settings.Edit_FontSize = storedEdit;
+    settings.Edit_Margin = storedMargin;
+    CPageFont treePage(CPageFont::Pane::Tree);
+    CPageFont editPage(CPageFont::Pane::Editor);
+    treePage.load(settings);
+    editPage.load(settings);
+    QCOMPARE(treePage.fontSize()->value(), tree);
+    QVERIFY(!treePage.isModified());
+
+    QuillorySettings applied = settings;
+    treePage.apply(applied);
+    editPage.apply(applied);
+    QCOMPARE(applied.Tree_FontSize, tree);
+    QCOMPARE(applied.Edit_FontSize, edit);
+    QCOMPARE(applied.Edit_Margin, margin);
+}
+
+void TestUiOptions::tabOrderFollowsTheLayout()
+{
+    OptionsHarness h;
+    QVERIFY(h.start());
+    QVERIFY(h.withSheet([&](CPageSheet *sheet) {
+        CPageDir *page = sheet->dirPage();
+        const QList<QWidget *> expected = {page->userFolder(), page->userBrowse(), page->editorFile(),
+                                           page->editorBrowse(), page->appFile(), page->appBrowse(),
+                                           page->encoding()};
+        // The next widget Tab stops at; labels are in the chain but take no focus.
+        const auto nextTabStop = [](QWidget *w) {
+            do
+                w = w->nextInFocusChain();
+            while (!(w->focusPolicy() & Qt::TabFocus));
+            return w;
+        };
+        for (qsizetype i = 0; i + 1 < expected.size(); ++i)
+            QCOMPARE(nextTabStop(expected.at(i)), expected.at(i + 1));
+    }));
 }
 
 void TestUiOptions::formatBelowOneIsRefused_data()

@@ -15,7 +15,15 @@ class ViewerText : public QPlainTextEdit
 {
 public:
     using QPlainTextEdit::QPlainTextEdit;
-    void setSideMargins(int margin) { setViewportMargins(margin, 0, margin, 0); }
+    void setSideMargins(int margin)
+    {
+        setViewportMargins(margin, 0, margin, 0);
+        // The margins are part of the page, not of the window around it.
+        QPalette p = palette();
+        p.setColor(QPalette::Window, p.color(QPalette::Base));
+        setPalette(p);
+        setAutoFillBackground(true);
+    }
 };
 
 // The fixed cell height of the viewer's font, whatever the editor's size.
