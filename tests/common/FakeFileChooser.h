@@ -15,6 +15,12 @@ public:
     QList<SaveDocumentRequest> saveRequests;
     QList<FileChoice> openAnswers;
     QList<FileChoice> saveAnswers;
+    QList<TextImportRequest> importRequests;
+    QList<TextExportRequest> exportRequests;
+    QList<AppFileRequest> appFileRequests;
+    // Import, export and the external application's file: one queue, in
+    // the order the dialogs come.
+    QList<FileChoice> exchangeAnswers;
     // Runs while the dialog is "open", before its answer is returned.
     std::function<void()> whileOpen;
 
@@ -25,6 +31,18 @@ public:
         choice.path = path;
         choice.filterIndex = filterIndex;
         choice.encodingIndex = encodingIndex;
+        return choice;
+    }
+
+    // An import or export answer: `target` is the first drop-down, `option`
+    // the rename or headings box, `launch` the export's launch box.
+    static FileChoice exchange(const QString &path, int target, int encodingIndex, bool option,
+                               bool launch = false)
+    {
+        FileChoice choice = choose(path, 1, encodingIndex);
+        choice.targetIndex = target;
+        choice.optionChecked = option;
+        choice.launchChecked = launch;
         return choice;
     }
 
@@ -41,5 +59,28 @@ public:
         if (whileOpen)
             whileOpen();
         return saveAnswers.isEmpty() ? FileChoice{} : saveAnswers.takeFirst();
+    }
+    FileChoice chooseTextImport(const TextImportRequest &request) override
+    {
+        importRequests.append(request);
+        return nextExchange();
+    }
+    FileChoice chooseTextExport(const TextExportRequest &request) override
+    {
+        exportRequests.append(request);
+        return nextExchange();
+    }
+    FileChoice chooseAppFile(const AppFileRequest &request) override
+    {
+        appFileRequests.append(request);
+        return nextExchange();
+    }
+
+private:
+    FileChoice nextExchange()
+    {
+        if (whileOpen)
+            whileOpen();
+        return exchangeAnswers.isEmpty() ? FileChoice{} : exchangeAnswers.takeFirst();
     }
 };
