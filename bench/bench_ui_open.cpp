@@ -67,6 +67,9 @@ class CancellingChooser : public FileChooser
 public:
     FileChoice chooseOpenDocument(const OpenDocumentRequest &) override { return {}; }
     FileChoice chooseSaveDocumentAs(const SaveDocumentRequest &) override { return {}; }
+    FileChoice chooseTextImport(const TextImportRequest &) override { return {}; }
+    FileChoice chooseTextExport(const TextExportRequest &) override { return {}; }
+    FileChoice chooseAppFile(const AppFileRequest &) override { return {}; }
 };
 
 // Counts paint events of a widget.

@@ -224,3 +224,36 @@ inline constexpr char16_t BufferListCaption[] = u"バッファ一覧";
 // The editor dump: the length without line breaks, one code unit.
 inline constexpr char16_t DumpLength[] = u"N = %1";
 } // namespace Msg
+
+// ---- Text import and export, external application --------------------------
+namespace Msg {
+// Text import dialog: destinations in drop-down order, then the rename box.
+inline constexpr char16_t ImportDialogTitle[] = u"テキストインポート";
+inline constexpr char16_t TextFileFilter[] = u"テキストファイル　(*.txt)";
+inline constexpr char16_t ImportToItem[] = u"読込先：選択ノード";
+inline constexpr char16_t ImportToClipboard[] = u"読込先：クリップボード";
+inline constexpr char16_t ImportRename[] = u"ラベルをファイル名で置き換える";
+// Text export dialog: targets in drop-down order, then the two boxes.
+inline constexpr char16_t ExportDialogTitle[] = u"テキストアウトポート";
+inline constexpr char16_t ExportTargetItem[] = u"対象：選択ノード";
+inline constexpr char16_t ExportTargetLevel[] = u"連結：指定階層ノード";
+inline constexpr char16_t ExportTargetAll[] = u"連結：全てのノード";
+inline constexpr char16_t ExportHeadings[] = u"見出しを挿入する";
+inline constexpr char16_t ExportLaunch[] = u"外部アプリケーション起動";
+inline constexpr char16_t ExportSinglePageQuestion[] = u"テキストファイルは単ページですが、ラベルを挿入しますか？";
+inline constexpr char16_t ExportCancelled[] = u"保存を中止しました";
+// %1 the file name, %2 sheets, %3 characters per line, %4 lines per page, %5 pages.
+inline constexpr char16_t ExportLevelReport[] =
+    u"『 %1 』 は\r\n原稿用紙　%2 枚\r\n所定書式用紙（%3字 × %4行）　%5 頁\r\nで出力されました。";
+inline constexpr char16_t ExportAllReport[] =
+    u"『 %1 』 は\r\n■原稿用紙換算(20字×20行) --- %2 頁\r\n■所定書式用紙(%3字×%4行) --- %5 頁\r\nで出力されました。";
+// External application: the file dialog's title and kinds, and what is said
+// when no program is set, when it cannot start (%1 the program) and while
+// the program runs (%1 the program).
+inline constexpr char16_t AppFileDialogTitle[] = u"アプリケーションに渡すファイルの選択";
+inline constexpr char16_t AppFilterText[] = u"テキストファイル";
+inline constexpr char16_t AppFilterCsv[] = u"階層付ＣＳＶファイル";
+inline constexpr char16_t AppNotSet[] = u"外部アプリケーションが設定されていません。環境設定で指定して下さい。";
+inline constexpr char16_t AppNotStarted[] = u"外部アプリケーション %1 を起動できませんでした。";
+inline constexpr char16_t AppWaiting[] = u"外部アプリケーション %1 の終了を待っています。\r\n終了するまで編集はできません。";
+} // namespace Msg

@@ -11,6 +11,8 @@ inline constexpr char16_t UnknownOption[] = u"不明なオプションです: %1
 inline constexpr char16_t MissingValue[] = u"%1 には値が必要です";
 inline constexpr char16_t BadValue[] = u"%1 の値が正しくありません: %2";
 inline constexpr char16_t WrongArgCount[] = u"ファイルの数が正しくありません";
+// %1 the item asked for, %2 the items the outline has.
+inline constexpr char16_t NoSuchItem[] = u"項目 %1 はありません (項目の数: %2)";
 
 inline constexpr char16_t Help[] =
     u"quillory-tool: Quillory のアウトラインファイルを変換・確認するコマンド\n"
@@ -39,6 +41,21 @@ inline constexpr char16_t Help[] =
     u"        characters N  ラベル行を除く本文の文字数 (改行は数えません)\n"
     u"        sheets N      全項目の本文をつなげた原稿用紙 (20字×20行) の枚数\n"
     u"        pages N       同じく --row 字 × --col 行 のページ数 (既定 30×40)\n"
+    u"\n"
+    u"  quillory-tool export [--from ENC] [--target item|level|all] [--item K] [--headings]\n"
+    u"                       [--top TEXT] [--end TEXT] [--to sjis|utf8|utf16le] [--row N] [--col N] IN OUT\n"
+    u"      エディタの「テキストアウトポート」と同じように、IN の本文を OUT にテキストとして書きます。\n"
+    u"      --target  item: K 番目の項目の本文だけ、level: その項目と同じ階層の全項目、\n"
+    u"                all: 全項目 (既定)。つなげるときは区切りを入れません。\n"
+    u"      --item    アウトラインの順に 1 から数えた項目の番号 (既定: 1)\n"
+    u"      --headings  各本文の前に見出し (--top + ラベル + --end) を入れます (確認はしません)\n"
+    u"      --top, --end  見出しの前・後の文字列。環境設定と同じく \\n が改行です\n"
+    u"                (既定: 「\\n【 」と「 】\\n」)\n"
+    u"      --to      OUT の文字コード (既定: utf8)\n"
+    u"      level と all では、見出しを除いた本文の長さを次の2行で出力します:\n"
+    u"        sheets N      原稿用紙 (20字×20行) の枚数\n"
+    u"        pages N       --row 字 × --col 行 のページ数 (既定 30×40。1 未満なら 0)\n"
+    u"      文字コードで表せない文字があるときは、OUT に触れずに失敗します。\n"
     u"\n"
     u"メッセージはすべて標準エラーに出力します。\n"
     u"終了コード: 0 成功、1 読み込みまたは書き込みに失敗 (何も書きません)、2 使い方の誤り。\n";

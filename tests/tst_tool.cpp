@@ -133,13 +133,18 @@ private slots:
         const CStringCode code;
         QVERIFY(OutlineFileIo::write(FileType::Native, path(u"見本.qlo"_s), 0, store, NativeHeader(), 0,
                                      code));
+        CTreeList emoji;
+        emoji.appendItem(1, u"絵\r\n顔😀\r\n"_s);
+        QVERIFY(OutlineFileIo::write(FileType::Native, path(u"絵文字.qlo"_s), 0, emoji, NativeHeader(), 0,
+                                     code));
     }
 
     void help()
     {
         const Run r = tool({u"--help"_s});
         QCOMPARE(r.exitCode, 0);
-        for (const char *word : {"convert", "list", "detect", "info", "--from", "--to", "--row", "--col"})
+        for (const char *word : {"convert", "list", "detect", "info", "export", "--from", "--to", "--row", "--col",
+                                 "--target", "--item", "--headings", "--top", "--end"})
             QVERIFY2(r.out.contains(QLatin1String(word)), word);
     }
 
@@ -302,6 +307,125 @@ private slots:
         const Run r = tool(QStringList{u"info"_s} + options + QStringList{path(u"見本.qlo"_s)});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out, expected);
+    }
+
+    // Every target, with and without headings, in every encoding: the file
+    // holds the texts without their label lines, joined with nothing
+    // between them, each after its heading when asked.
+    void exportMatrix_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("counts");
+
+        // (level, label, text) of the sample, typed out.
+        struct Part { int level; QString label; QString text; };
+        const QList<Part> parts = {
+            {1, u"第一章　春"_s, u"桜が咲いた。～① 髙橋さん、\r\n二行目\r\n"_s},
+            {2, u"場面　一"_s, u"カンマ,入り\r\n"_s},
+            {3, QString(), u"見出しのない本文\r\n"_s},
+            {2, u"ＡＢＣ"_s, QString()},
+            {1, u"終章"_s, u"\r\n空行のあと\r\n"_s},
+        };
+        const auto join = [&parts](int level, int only, bool headings) {
+            QString out;
+            for (qsizetype i = 0; i < parts.size(); ++i) {
+                if ((level && parts[i].level != level) || (only && i + 1 != only))
+                    continue;
+                if (headings)
+                    out += u"\n【 "_s + parts[i].label + u" 】\n"_s;
+                out += parts[i].text;
+            }
+            return out;
+        };
+        const QList<std::pair<QString, int>> encodings = {
+            {u"sjis"_s, Encoding::ShiftJis}, {u"utf8"_s, Encoding::Utf8}, {u"utf16le"_s, Encoding::Utf16Le}};
+        for (const auto &[name, encoding] : encodings) {
+            for (const bool headings : {false, true}) {
+                const QStringList h = headings ? QStringList{u"--headings"_s} : QStringList();
+                const QString tag = name + (headings ? u" headings"_s : QString());
+                QTest::addRow("item 1, %s", qPrintable(tag))
+                    << (QStringList{u"--target=item"_s, u"--to"_s, name} + h) << encoding << join(0, 1, headings)
+                    << QString();
+                QTest::addRow("item 3, %s", qPrintable(tag))
+                    << (QStringList{u"--target"_s, u"item"_s, u"--item"_s, u"3"_s, u"--to"_s, name} + h) << encoding
+                    << join(0, 3, headings) << QString();
+                // Item 4 is on level 2: items 2 and 4.
+                QTest::addRow("level of item 4, %s", qPrintable(tag))
+                    << (QStringList{u"--target=level"_s, u"--item=4"_s, u"--to"_s, name} + h) << encoding
+                    << join(2, 0, headings) << u"sheets 1\npages 1\n"_s;
+                QTest::addRow("all, %s", qPrintable(tag))
+                    << (QStringList{u"--to"_s, name} + h) << encoding << join(0, 0, headings)
+                    << u"sheets 1\npages 1\n"_s;
+            }
+        }
+        QTest::newRow("own headings, counts without them")
+            << QStringList{u"--headings"_s, u"--top=\\n\\n■"_s, u"--end"_s, u"\\n"_s, u"--row=3"_s, u"--col=2"_s}
+            << int(Encoding::Utf8)
+            << u"\n\n■第一章　春\n桜が咲いた。～① 髙橋さん、\r\n二行目\r\n\n\n■場面　一\nカンマ,入り\r\n"
+               u"\n\n■\n見出しのない本文\r\n\n\n■ＡＢＣ\n\n\n■終章\n\r\n空行のあと\r\n"_s
+            << u"sheets 1\npages 7\n"_s;
+        QTest::newRow("no lines per page") << QStringList{u"--col=0"_s} << int(Encoding::Utf8) << join(0, 0, false)
+                                           << u"sheets 1\npages 0\n"_s;
+    }
+    void exportMatrix()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, encoding);
+        QFETCH(QString, expected);
+        QFETCH(QString, counts);
+        const QString out = path(u"書き出し.txt"_s);
+        QFile::remove(out);
+        const Run r = tool(QStringList{u"export"_s} + options + QStringList{path(u"見本.qlo"_s), out});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, counts);
+
+        QString lines = expected;
+        lines.remove(u'\r');
+        lines.replace(u"\n"_s, u"\r\n"_s);
+        const QByteArray bytes = readBytes(out);
+        QCOMPARE(CStringCode().readText(encoding, out), lines);
+        const QByteArray mark = encoding == Encoding::Utf8 ? QByteArray("\xEF\xBB\xBF")
+            : encoding == Encoding::Utf16Le                 ? QByteArray("\xFF\xFE")
+                                                            : QByteArray();
+        QVERIFY(bytes.startsWith(mark));
+        if (encoding == Encoding::Utf8)
+            QCOMPARE(bytes, mark + lines.toUtf8());
+        if (encoding == Encoding::ShiftJis && lines.startsWith(u"桜"_s))
+            QVERIFY(bytes.startsWith("\x8D\xF7")); // 桜 in Shift-JIS, no mark
+    }
+
+    void exportFailures_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        const QString in = path(u"見本.qlo"_s);
+        const QString out = path(u"既存.txt"_s);
+        QTest::newRow("missing input") << QStringList{path(u"無い.qlo"_s), out} << 1;
+        QTest::newRow("unwritable output") << QStringList{in, path(u"無い/出力.txt"_s)} << 1;
+        QTest::newRow("shift-jis cannot hold it")
+            << QStringList{u"--to=sjis"_s, path(u"絵文字.qlo"_s), out} << 1;
+        QTest::newRow("no such item") << QStringList{u"--item=6"_s, in, out} << 2;
+        QTest::newRow("item 0") << QStringList{u"--item=0"_s, in, out} << 2;
+        QTest::newRow("bad target") << QStringList{u"--target=chapter"_s, in, out} << 2;
+        QTest::newRow("headings take no value") << QStringList{u"--headings=1"_s, in, out} << 2;
+        QTest::newRow("auto is no target encoding") << QStringList{u"--to=auto"_s, in, out} << 2;
+        QTest::newRow("one file") << QStringList{in} << 2;
+    }
+    void exportFailures()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        const QString out = path(u"既存.txt"_s);
+        QVERIFY(writeBytes(out, "old"));
+        const Run r = tool(QStringList{u"export"_s} + args);
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY(!r.err.isEmpty());
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(readBytes(out), QByteArray("old"));
+        QVERIFY(!QFile::exists(path(u"無い/出力.txt"_s)));
     }
 
     void detect_data()

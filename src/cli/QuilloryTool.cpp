@@ -3,10 +3,12 @@
 #include "Messages.h"
 #include "ToolTexts.h"
 #include "text/StatusMetrics.h"
+#include "exchange/TextExchange.h"
 #include "io/CStringCode.h"
 #include "io/OutlineFileIo.h"
 #include "model/BodyText.h"
 #include "model/CTreeList.h"
+#include "settings/SettingsRegistry.h"
 
 #include <QFile>
 
@@ -52,7 +54,24 @@ struct CommandShape
     const char *name;
     QStringList options;
     int files;
+    QStringList flags = {}; // options without a value
 };
+
+int targetFromName(const QString &name)
+{
+    if (name == QLatin1String("item"))
+        return TextExchange::SelectedItem;
+    if (name == QLatin1String("level"))
+        return TextExchange::OneLevel;
+    if (name == QLatin1String("all"))
+        return TextExchange::AllItems;
+    return -1;
+}
+
+QString stringDefault(SettingId id)
+{
+    return std::get<QStringView>(SettingsRegistry::row(id).defaultValue).toString();
+}
 
 const CommandShape *shapeOf(const QString &command)
 {
@@ -61,6 +80,11 @@ const CommandShape *shapeOf(const QString &command)
         {"list", {QStringLiteral("--from")}, 1},
         {"detect", {}, 1},
         {"info", {QStringLiteral("--from"), QStringLiteral("--row"), QStringLiteral("--col")}, 1},
+        {"export",
+         {QStringLiteral("--from"), QStringLiteral("--target"), QStringLiteral("--item"), QStringLiteral("--top"),
+          QStringLiteral("--end"), QStringLiteral("--to"), QStringLiteral("--row"), QStringLiteral("--col")},
+         2,
+         {QStringLiteral("--headings")}},
     };
     for (const CommandShape &s : shapes) {
         if (command == QLatin1String(s.name))
@@ -78,6 +102,8 @@ bool QuilloryTool::parse(const QStringList &arguments, Options &options, QString
         return false;
     }
     options.command = arguments.first();
+    options.top = stringDefault(SettingId::LabelTop);
+    options.end = stringDefault(SettingId::LabelEnd);
     const CommandShape *shape = shapeOf(options.command);
     if (!shape) {
         problem = Msg::text(ToolText::UnknownCommand).arg(options.command);
@@ -102,6 +128,14 @@ bool QuilloryTool::parse(const QStringList &arguments, Options &options, QString
             value = arg.mid(eq + 1);
             hasValue = true;
         }
+        if (shape->flags.contains(name)) {
+            if (hasValue) {
+                problem = Msg::text(ToolText::BadValue).arg(name, value);
+                return false;
+            }
+            options.headings = true;
+            continue;
+        }
         if (!shape->options.contains(name)) {
             problem = Msg::text(ToolText::UnknownOption).arg(name);
             return false;
@@ -120,6 +154,16 @@ bool QuilloryTool::parse(const QStringList &arguments, Options &options, QString
         } else if (name == QLatin1String("--to")) {
             options.to = encodingFromName(value, false);
             valid = options.to >= 0;
+        } else if (name == QLatin1String("--target")) {
+            options.target = targetFromName(value);
+            valid = options.target >= 0;
+        } else if (name == QLatin1String("--top")) {
+            options.top = TextExchange::unescapeHeading(value);
+        } else if (name == QLatin1String("--end")) {
+            options.end = TextExchange::unescapeHeading(value);
+        } else if (name == QLatin1String("--item")) {
+            options.item = value.toLongLong(&valid);
+            valid = valid && options.item >= 1;
         } else {
             const qint64 n = value.toLongLong(&valid);
             (name == QLatin1String("--row") ? options.row : options.col) = n;
@@ -154,6 +198,8 @@ int QuilloryTool::run(const QStringList &arguments)
         return list(options);
     if (options.command == QLatin1String("detect"))
         return detect(options);
+    if (options.command == QLatin1String("export"))
+        return exportText(options);
     return info(options);
 }
 
@@ -252,5 +298,33 @@ int QuilloryTool::info(const Options &options)
                             .arg(StatusMetrics::countPages(joined, 20, 20))
                             .arg(StatusMetrics::countPages(joined, options.row, options.col));
     writeStdout(out);
+    return Success;
+}
+
+int QuilloryTool::exportText(const Options &options)
+{
+    CTreeList store;
+    NativeHeader header;
+    if (!readInput(options, store, header))
+        return FileFailure;
+    if (options.item > qint64(store.items().size())) {
+        tell(Msg::text(ToolText::Usage).arg(Msg::text(ToolText::NoSuchItem).arg(options.item).arg(store.items().size())));
+        return UsageError;
+    }
+    const qint32 number = std::next(store.items().begin(), qsizetype(options.item - 1))->number;
+    const auto target = TextExchange::Target(options.target);
+    const TextExchange::ExportText text
+        = TextExchange::composeExport(store, target, number, options.headings, options.top, options.end);
+    const QString &out = options.files.at(1);
+    const FileResult written = CStringCode().writeText(options.to, out, text.file);
+    tell(written.notices);
+    if (!written.ok) {
+        tell(Msg::text(ToolText::NotWritten).arg(out));
+        return FileFailure;
+    }
+    if (target != TextExchange::SelectedItem) {
+        const TextExchange::PageCounts counts = TextExchange::countPages(text.plain, options.row, options.col);
+        writeStdout(QStringLiteral("sheets %1\npages %2\n").arg(counts.sheets).arg(counts.pages));
+    }
     return Success;
 }

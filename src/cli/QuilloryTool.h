@@ -23,6 +23,12 @@ private:
         int to = 2;
         qint64 row = 30;
         qint64 col = 40;
+        // export
+        int target = 2; // an export target: 0 item, 1 level, 2 all
+        qint64 item = 1;
+        bool headings = false;
+        QString top;
+        QString end;
         QStringList files;
     };
 
@@ -34,4 +40,5 @@ private:
     int list(const Options &options);
     int detect(const Options &options);
     int info(const Options &options);
+    int exportText(const Options &options);
 };

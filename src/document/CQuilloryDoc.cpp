@@ -344,6 +344,23 @@ void CQuilloryDoc::renameCurrent(const QString &label)
     m_modified = true;
 }
 
+void CQuilloryDoc::replaceCurrentBody(const QString &label, const QString &body)
+{
+    if (!m_store.isValidIndex(m_currentNumber))
+        return;
+    const QString before = m_editor ? m_editor->text() : QString();
+    if (m_tree)
+        m_tree->setItemLabel(m_currentNumber, label);
+    m_store.setBody(m_currentNumber, body);
+    m_store.setLabel(m_currentNumber, label);
+    const QString after = editorTextOf(m_currentNumber);
+    setEditorText(after);
+    m_beforeState = EditorState{0, 0, qint32(before.size()), before};
+    m_afterState = EditorState{0, 0, qint32(after.size()), after};
+    m_undoRedo.recordChange(0, m_beforeState, m_afterState);
+    m_modified = true;
+}
+
 void CQuilloryDoc::toggleLabelMode()
 {
     if (m_displayMode == DisplayMode::SinglePage)

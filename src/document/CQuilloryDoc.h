@@ -125,6 +125,11 @@ public:
     void setCurrentLabel(const QString &label);
     // The user renamed the current item in the tree.
     void renameCurrent(const QString &label);
+    // Replaces the current item's body and label outright (a text import):
+    // tree caption, store and editor follow, edits not yet written back are
+    // dropped, and the replacement is one change of the text history, so
+    // one undo in the editor gives the old text back. Sets the modified flag.
+    void replaceCurrentBody(const QString &label, const QString &body);
     // Switches between clear and label mode, flipping Display_Lable; does
     // nothing in single-page mode.
     void toggleLabelMode();

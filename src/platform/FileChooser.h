@@ -10,6 +10,11 @@ struct FileChoice
     QString path;
     int filterIndex = 1;
     int encodingIndex = 0;
+    // Text import and export: the first drop-down (destination or target)
+    // and the two check boxes (rename or headings; launch).
+    int targetIndex = 0;
+    bool optionChecked = false;
+    bool launchChecked = false;
 };
 
 // The document's Open dialog: the three outline kinds, the encoding
@@ -46,6 +51,32 @@ struct ExecutableRequest
     QString path;
 };
 
+// Text import: a text file to read into the selected item or onto the
+// clipboard, with the encoding ("automatic" first) and the rename box.
+struct TextImportRequest
+{
+    QString folder;
+    QString fileName;
+    bool renameChecked = false;
+};
+
+// Text export: the target (item, level, all), the encoding list without an
+// automatic entry, the headings and launch boxes; asks before replacing.
+struct TextExportRequest
+{
+    QString folder;
+    QString fileName;
+    int encodingIndex = 2; // 1 to 3
+    bool headingsChecked = false;
+};
+
+// The file handed to the external application: text or CSV.
+struct AppFileRequest
+{
+    QString folder;
+    QString fileName;
+};
+
 // Every file dialog of the program is one call here, so that the commands
 // run without a window: the window shows Qt dialogs, tests script answers.
 class FileChooser
@@ -57,4 +88,7 @@ public:
     virtual FileChoice chooseSaveDocumentAs(const SaveDocumentRequest &request) = 0;
     virtual FileChoice chooseFolder(const FolderRequest &) { return {}; }
     virtual FileChoice chooseExecutable(const ExecutableRequest &) { return {}; }
+    virtual FileChoice chooseTextImport(const TextImportRequest &request) = 0;
+    virtual FileChoice chooseTextExport(const TextExportRequest &request) = 0;
+    virtual FileChoice chooseAppFile(const AppFileRequest &request) = 0;
 };

@@ -6,12 +6,15 @@
 #include "document/FileCommands.h"
 #include "document/CQuilloryDoc.h"
 #include "document/MaintenanceCommands.h"
+#include "exchange/ExchangeCommands.h"
+#include "platform/qt/QtClipboard.h"
 #include "settings/SettingsBackend.h"
 #include "shell/CAboutDlg.h"
 #include "shell/CMainFrame.h"
-#include "shell/CTextView.h"
 #include "shell/CPageSheet.h"
+#include "shell/CTextView.h"
 #include "platform/qt/QtFileChooser.h"
+#include "platform/qt/QtLauncher.h"
 #include "platform/qt/QtPrompter.h"
 #include "shell/UserFolder.h"
 #include "tree/CQuilloryTree.h"
@@ -92,6 +95,17 @@ bool CQuilloryApp::initInstance(const QString &documentPath)
     UserFolder::ensure(m_doc->settings().User_Path);
 
     m_files = std::make_unique<FileCommands>(*m_doc, *m_settings, *m_chooser);
+    Launcher *launcher = m_services.launcher;
+    if (!launcher) {
+        m_ownLauncher = std::make_unique<QtLauncher>();
+        launcher = m_ownLauncher.get();
+    }
+    Clipboard *clipboard = m_services.clipboard;
+    if (!clipboard) {
+        m_ownClipboard = std::make_unique<QtClipboard>();
+        clipboard = m_ownClipboard.get();
+    }
+    m_exchange = std::make_unique<ExchangeCommands>(*m_doc, *m_chooser, *launcher, *clipboard);
 
     m_frame = std::make_unique<CMainFrame>(*m_doc, *m_settings);
     m_doc->setFrame(this);
@@ -99,6 +113,8 @@ bool CQuilloryApp::initInstance(const QString &documentPath)
         m_ownPrompter->setParent(m_frame.get());
     if (m_ownChooser)
         m_ownChooser->setParent(m_frame.get());
+    if (m_ownLauncher)
+        m_ownLauncher->setParent(m_frame.get());
     registerCommands();
     m_frame->restoreLayout();
 
@@ -143,6 +159,10 @@ void CQuilloryApp::registerCommands()
     frame.registerCommand(Cmd::TextViewer, [this] { openViewer(ViewerKind::CurrentText); });
     frame.registerCommand(Cmd::ShortcutList, [this] { openViewer(ViewerKind::ShortcutList); });
     registerDeveloperKeys();
+    ExchangeCommands &exchange = *m_exchange;
+    frame.registerCommand(Cmd::TextImport, [&exchange] { exchange.textImport(); });
+    frame.registerCommand(Cmd::TextExport, [&exchange] { exchange.textExport(); });
+    frame.registerCommand(Cmd::ExternalApp, [&exchange] { exchange.externalApp(); });
 
     frame.setRecentFiles(files.recentFiles());
     files.setRecentFilesChanged([&frame](const QStringList &list) { frame.setRecentFiles(list); });

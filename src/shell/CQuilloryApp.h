@@ -8,14 +8,19 @@
 
 #include <memory>
 
+class Clipboard;
 class CMainFrame;
 class CQuilloryDoc;
+class ExchangeCommands;
 class FileChooser;
 class FileCommands;
+class Launcher;
 class Prompter;
 class QCloseEvent;
 class QCoreApplication;
+class QtClipboard;
 class QtFileChooser;
+class QtLauncher;
 class QtPrompter;
 class SettingsBackend;
 
@@ -38,6 +43,8 @@ public:
         SettingsBackend *settings = nullptr;
         Prompter *prompter = nullptr;
         FileChooser *chooser = nullptr;
+        Launcher *launcher = nullptr;
+        Clipboard *clipboard = nullptr;
         QuillorySettings::DocumentsFolderSource documentsFolder;
     };
 
@@ -58,6 +65,7 @@ public:
     CQuilloryDoc &document() const { return *m_doc; }
     CMainFrame *mainFrame() const { return m_frame.get(); }
     FileCommands &fileCommands() const { return *m_files; }
+    ExchangeCommands &exchangeCommands() const { return *m_exchange; }
     // True once the window agreed to close and the end-of-run work is done.
     bool hasEnded() const { return m_ended; }
 
@@ -87,6 +95,8 @@ private:
     std::unique_ptr<SettingsBackend> m_ownSettings;
     std::unique_ptr<QtPrompter> m_ownPrompter;
     std::unique_ptr<QtFileChooser> m_ownChooser;
+    std::unique_ptr<QtLauncher> m_ownLauncher;
+    std::unique_ptr<QtClipboard> m_ownClipboard;
     SettingsBackend *m_settings = nullptr;
     Prompter *m_prompter = nullptr;
     FileChooser *m_chooser = nullptr;
@@ -95,6 +105,7 @@ private:
     // until the frame is gone.
     std::unique_ptr<CQuilloryDoc> m_doc;
     std::unique_ptr<FileCommands> m_files;
+    std::unique_ptr<ExchangeCommands> m_exchange;
     std::unique_ptr<CMainFrame> m_frame;
     bool m_ended = false;
 };

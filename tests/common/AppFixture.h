@@ -1,6 +1,7 @@
 #pragma once
 #include "DocumentFixture.h"
 #include "FakeFileChooser.h"
+#include "FakeLauncher.h"
 
 #include "io/NativeFile.h"
 #include "document/CQuilloryDoc.h"
@@ -20,6 +21,7 @@
 struct AppFixture : UserFolderFixture
 {
     FakeFileChooser chooser;
+    FakeLauncher launcher;
     std::unique_ptr<CQuilloryApp> app;
 
     explicit AppFixture(const SettingValues &settings)
@@ -33,6 +35,7 @@ struct AppFixture : UserFolderFixture
         services.settings = &backend;
         services.prompter = &prompter;
         services.chooser = &chooser;
+        services.launcher = &launcher;
         services.documentsFolder = [] { return QString(); };
         app = std::make_unique<CQuilloryApp>(services);
         if (!app->initInstance(documentPath))

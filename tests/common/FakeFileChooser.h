@@ -19,6 +19,12 @@ public:
     QList<ExecutableRequest> executableRequests;
     QList<FileChoice> folderAnswers;
     QList<FileChoice> executableAnswers;
+    QList<TextImportRequest> importRequests;
+    QList<TextExportRequest> exportRequests;
+    QList<AppFileRequest> appFileRequests;
+    // Import, export and the external application's file: one queue, in
+    // the order the dialogs come.
+    QList<FileChoice> exchangeAnswers;
     // Runs while the dialog is "open", before its answer is returned.
     std::function<void()> whileOpen;
 
@@ -29,6 +35,18 @@ public:
         choice.path = path;
         choice.filterIndex = filterIndex;
         choice.encodingIndex = encodingIndex;
+        return choice;
+    }
+
+    // An import or export answer: `target` is the first drop-down, `option`
+    // the rename or headings box, `launch` the export's launch box.
+    static FileChoice exchange(const QString &path, int target, int encodingIndex, bool option,
+                               bool launch = false)
+    {
+        FileChoice choice = choose(path, 1, encodingIndex);
+        choice.targetIndex = target;
+        choice.optionChecked = option;
+        choice.launchChecked = launch;
         return choice;
     }
 
@@ -55,5 +73,28 @@ public:
     {
         executableRequests.append(request);
         return executableAnswers.isEmpty() ? FileChoice{} : executableAnswers.takeFirst();
+    }
+    FileChoice chooseTextImport(const TextImportRequest &request) override
+    {
+        importRequests.append(request);
+        return nextExchange();
+    }
+    FileChoice chooseTextExport(const TextExportRequest &request) override
+    {
+        exportRequests.append(request);
+        return nextExchange();
+    }
+    FileChoice chooseAppFile(const AppFileRequest &request) override
+    {
+        appFileRequests.append(request);
+        return nextExchange();
+    }
+
+private:
+    FileChoice nextExchange()
+    {
+        if (whileOpen)
+            whileOpen();
+        return exchangeAnswers.isEmpty() ? FileChoice{} : exchangeAnswers.takeFirst();
     }
 };

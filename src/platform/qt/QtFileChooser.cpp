@@ -3,6 +3,7 @@
 #include "Messages.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -48,11 +49,12 @@ QComboBox *addDropDown(QFileDialog &dialog, const QStringList &items, int select
 // pattern, not at all. So the dialog gets one pattern per kind, the kind is
 // chosen, and then the list shows our texts exactly. The kind is read back
 // by its position in the list.
-QComboBox *setKinds(QFileDialog &dialog, const QStringList &texts, int filterIndex)
+QComboBox *setKinds(QFileDialog &dialog, const QStringList &texts, int filterIndex,
+                    const QStringList &extensions = kindExtensions())
 {
     QStringList filters;
     for (qsizetype i = 0; i < texts.size(); ++i)
-        filters.append(u"(*."_s + kindExtensions().at(i) + QLatin1Char(')'));
+        filters.append(u"(*."_s + extensions.at(i) + QLatin1Char(')'));
     dialog.setNameFilters(filters);
     if (filterIndex >= 1 && filterIndex <= filters.size())
         dialog.selectNameFilter(filters.at(filterIndex - 1));
@@ -62,6 +64,27 @@ QComboBox *setKinds(QFileDialog &dialog, const QStringList &texts, int filterInd
             combo->setItemText(i, texts.at(i));
     }
     return combo;
+}
+
+// A check box in a row of its own at the foot of the dialog.
+QCheckBox *addCheckBox(QFileDialog &dialog, const QString &text, bool checked, const QString &name)
+{
+    auto *box = new QCheckBox(text, &dialog);
+    box->setObjectName(name);
+    box->setChecked(checked);
+    if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout())) {
+        grid->addWidget(box, grid->rowCount(), 1);
+    } else if (QLayout *layout = dialog.layout()) {
+        layout->addWidget(box);
+    }
+    return box;
+}
+
+void startIn(QFileDialog &dialog, const QString &folder, const QString &fileName)
+{
+    dialog.setDirectory(folder);
+    if (!fileName.isEmpty())
+        dialog.selectFile(folder + QDir::separator() + fileName);
 }
 
 } // namespace
@@ -128,6 +151,62 @@ QtFileChooser::Dialog QtFileChooser::buildSaveAsDialog(const SaveDocumentRequest
     return result;
 }
 
+QtFileChooser::Dialog QtFileChooser::buildTextImportDialog(const TextImportRequest &request, QWidget *parent)
+{
+    Dialog result;
+    result.dialog = std::make_unique<QFileDialog>(parent, Msg::text(Msg::ImportDialogTitle));
+    QFileDialog &dialog = *result.dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    result.kinds = setKinds(dialog, {Msg::text(Msg::TextFileFilter)}, 1, {u"txt"_s});
+    dialog.setDefaultSuffix(u"txt"_s);
+    startIn(dialog, request.folder, request.fileName);
+    result.target = addDropDown(dialog, fromUtf16({Msg::ImportToItem, Msg::ImportToClipboard}), 0);
+    result.target->setObjectName(u"target"_s);
+    result.encoding = addDropDown(
+        dialog,
+        fromUtf16({Msg::OpenEncodingAuto, Msg::OpenEncodingShiftJis, Msg::EncodingUtf8, Msg::EncodingUtf16Le}), 0);
+    result.option = addCheckBox(dialog, Msg::text(Msg::ImportRename), request.renameChecked, u"rename"_s);
+    return result;
+}
+
+QtFileChooser::Dialog QtFileChooser::buildTextExportDialog(const TextExportRequest &request, QWidget *parent)
+{
+    Dialog result;
+    result.dialog = std::make_unique<QFileDialog>(parent, Msg::text(Msg::ExportDialogTitle));
+    QFileDialog &dialog = *result.dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    result.kinds = setKinds(dialog, {Msg::text(Msg::TextFileFilter)}, 1, {u"txt"_s});
+    dialog.setDefaultSuffix(u"txt"_s);
+    startIn(dialog, request.folder, request.fileName);
+    result.target = addDropDown(
+        dialog, fromUtf16({Msg::ExportTargetItem, Msg::ExportTargetLevel, Msg::ExportTargetAll}), 0);
+    result.target->setObjectName(u"target"_s);
+    result.encodingBase = 1;
+    result.encoding = addDropDown(dialog,
+                                  fromUtf16({Msg::SaveEncodingShiftJis, Msg::EncodingUtf8, Msg::EncodingUtf16Le}),
+                                  request.encodingIndex - 1);
+    result.option = addCheckBox(dialog, Msg::text(Msg::ExportHeadings), request.headingsChecked, u"headings"_s);
+    result.launch = addCheckBox(dialog, Msg::text(Msg::ExportLaunch), false, u"launch"_s);
+    return result;
+}
+
+QtFileChooser::Dialog QtFileChooser::buildAppFileDialog(const AppFileRequest &request, QWidget *parent)
+{
+    Dialog result;
+    result.dialog = std::make_unique<QFileDialog>(parent, Msg::text(Msg::AppFileDialogTitle));
+    QFileDialog &dialog = *result.dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    result.kinds = setKinds(dialog, fromUtf16({Msg::AppFilterText, Msg::AppFilterCsv}), 1, {u"txt"_s, u"csv"_s});
+    startIn(dialog, request.folder, request.fileName);
+    return result;
+}
+
 FileChoice QtFileChooser::choiceOf(const Dialog &dialog, bool accepted)
 {
     FileChoice choice;
@@ -139,7 +218,10 @@ FileChoice QtFileChooser::choiceOf(const Dialog &dialog, bool accepted)
     const int kind = dialog.kinds ? dialog.kinds->currentIndex()
                                   : int(dialog.dialog->nameFilters().indexOf(dialog.dialog->selectedNameFilter()));
     choice.filterIndex = kind >= 0 ? kind + 1 : 1;
-    choice.encodingIndex = dialog.encoding ? dialog.encoding->currentIndex() : 0;
+    choice.encodingIndex = dialog.encoding ? dialog.encoding->currentIndex() + dialog.encodingBase : 0;
+    choice.targetIndex = dialog.target ? dialog.target->currentIndex() : 0;
+    choice.optionChecked = dialog.option && dialog.option->isChecked();
+    choice.launchChecked = dialog.launch && dialog.launch->isChecked();
     return choice;
 }
 
@@ -180,4 +262,22 @@ FileChoice QtFileChooser::chooseExecutable(const ExecutableRequest &request)
     if (choice.accepted)
         choice.path = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
     return choice;
+}
+
+FileChoice QtFileChooser::chooseTextImport(const TextImportRequest &request)
+{
+    const Dialog dialog = buildTextImportDialog(request, parentWidget());
+    return choiceOf(dialog, dialog.dialog->exec() == QDialog::Accepted);
+}
+
+FileChoice QtFileChooser::chooseTextExport(const TextExportRequest &request)
+{
+    const Dialog dialog = buildTextExportDialog(request, parentWidget());
+    return choiceOf(dialog, dialog.dialog->exec() == QDialog::Accepted);
+}
+
+FileChoice QtFileChooser::chooseAppFile(const AppFileRequest &request)
+{
+    const Dialog dialog = buildAppFileDialog(request, parentWidget());
+    return choiceOf(dialog, dialog.dialog->exec() == QDialog::Accepted);
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class QCheckBox;
 class QComboBox;
 class QFileDialog;
 
@@ -22,6 +23,9 @@ public:
     FileChoice chooseSaveDocumentAs(const SaveDocumentRequest &request) override;
     FileChoice chooseFolder(const FolderRequest &request) override;
     FileChoice chooseExecutable(const ExecutableRequest &request) override;
+    FileChoice chooseTextImport(const TextImportRequest &request) override;
+    FileChoice chooseTextExport(const TextExportRequest &request) override;
+    FileChoice chooseAppFile(const AppFileRequest &request) override;
 
     // A dialog ready to run, with its encoding drop-down; built apart from
     // running it so that its set-up can be looked at without a user.
@@ -30,9 +34,19 @@ public:
         std::unique_ptr<QFileDialog> dialog;
         QComboBox *kinds = nullptr; // the dialog's own file-type list
         QComboBox *encoding = nullptr;
+        // The encoding index of the drop-down's first entry (export has no
+        // "automatic" entry).
+        int encodingBase = 0;
+        // Import and export: destination or target, and the two boxes.
+        QComboBox *target = nullptr;
+        QCheckBox *option = nullptr;
+        QCheckBox *launch = nullptr;
     };
     static Dialog buildOpenDialog(const OpenDocumentRequest &request, QWidget *parent);
     static Dialog buildSaveAsDialog(const SaveDocumentRequest &request, QWidget *parent);
+    static Dialog buildTextImportDialog(const TextImportRequest &request, QWidget *parent);
+    static Dialog buildTextExportDialog(const TextExportRequest &request, QWidget *parent);
+    static Dialog buildAppFileDialog(const AppFileRequest &request, QWidget *parent);
     // The answer a finished dialog gives.
     static FileChoice choiceOf(const Dialog &dialog, bool accepted);
 

@@ -1,0 +1,51 @@
+#pragma once
+#include <QString>
+
+class CTreeList;
+
+// The rules of text import and export, free of dialogs and documents, so
+// that the window and the command-line tool give the same bytes.
+namespace TextExchange {
+
+// What text export writes: one item, every item of one level, or all items.
+enum Target { SelectedItem = 0, OneLevel = 1, AllItems = 2 };
+
+// The heading text put before an item's text (top + label + end) when
+// `headings` is on; the text alone otherwise.
+QString composeHeading(bool headings, const QString &label, const QString &text,
+                       const QString &top, const QString &end);
+
+struct ExportText
+{
+    QString file;  // what goes into the file
+    QString plain; // the joined texts without headings: what the counts measure
+};
+
+// The export of `target` around item `number`: its own text, or the texts
+// of every item of its level (anywhere in the outline) or of all items,
+// joined in outline order without a separator. `plain` is filled only for
+// the joined targets. An invalid number gives empty texts.
+ExportText composeExport(const CTreeList &store, Target target, qint32 number, bool headings,
+                         const QString &top, const QString &end);
+
+// Manuscript sheets (20 x 20) and pages of the user's format of a text.
+// A format below 1 gives 0 pages.
+struct PageCounts
+{
+    qint64 sheets = 0;
+    qint64 pages = 0;
+};
+PageCounts countPages(const QString &plain, qint64 pageRow, qint64 pageCol);
+
+// The label an imported file gives its item: the file name up to its last
+// '.', or the whole name when that would leave nothing.
+QString labelFromFileName(const QString &path);
+
+// The body an import makes: the label line, CR LF, the text.
+QString importedBody(const QString &label, const QString &text);
+
+// A heading setting as the options dialog takes it: every two-character
+// "\n" is a line feed.
+QString unescapeHeading(const QString &shown);
+
+} // namespace TextExchange
