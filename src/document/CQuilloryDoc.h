@@ -54,6 +54,9 @@ public:
     void setTreePane(TreePanePort *tree) { m_tree = tree; }
     void setEditorPane(EditorPanePort *editor) { m_editor = editor; }
     void setFrame(FramePort *frame) { m_frame = frame; }
+    TreePanePort *treePane() const { return m_tree; }
+    EditorPanePort *editorPane() const { return m_editor; }
+    FramePort *frame() const { return m_frame; }
 
     // The work of the end of the run, called once by the application after
     // the user agreed to close: empties the store, deletes the files of the
@@ -111,6 +114,9 @@ public:
     // Switches between clear and label mode, flipping Display_Lable; does
     // nothing in single-page mode.
     void toggleLabelMode();
+    // Puts `text` into the editor as one change of the text history (one
+    // undo gives the old text back) and sets the modified flag.
+    void replaceEditorText(const QString &text);
 
     int displayMode() const { return m_displayMode; }
     void setDisplayMode(int mode) { m_displayMode = mode; }

@@ -12,6 +12,8 @@ class CMainFrame;
 class CQuilloryDoc;
 class FileChooser;
 class FileCommands;
+class NodeCommands;
+class SinglePageCommands;
 class Prompter;
 class QCloseEvent;
 class QCoreApplication;
@@ -64,11 +66,14 @@ public:
     // FramePort
     void setWindowTitle(const QString &title) override;
     void restoreTreeColumn() override;
+    void collapseTreeColumn() override;
     bool runSaveAs() override;
     bool runSinglePageSave() override;
 
     // The about box (57664), modal over the main window.
     void showAbout();
+    // The external editor round trip (32943) on the current item.
+    void runExternalEditor();
 
 private:
     void registerCommands();
@@ -86,6 +91,8 @@ private:
     // until the frame is gone.
     std::unique_ptr<CQuilloryDoc> m_doc;
     std::unique_ptr<FileCommands> m_files;
+    std::unique_ptr<NodeCommands> m_nodes;
+    std::unique_ptr<SinglePageCommands> m_singlePage;
     std::unique_ptr<CMainFrame> m_frame;
     bool m_ended = false;
 };

@@ -15,6 +15,9 @@ public:
     QList<SaveDocumentRequest> saveRequests;
     QList<FileChoice> openAnswers;
     QList<FileChoice> saveAnswers;
+    // Every other dialog (node files, single-page text) and its answers.
+    QList<FileRequest> fileRequests;
+    QList<FileChoice> fileAnswers;
     // Runs while the dialog is "open", before its answer is returned.
     std::function<void()> whileOpen;
 
@@ -41,5 +44,12 @@ public:
         if (whileOpen)
             whileOpen();
         return saveAnswers.isEmpty() ? FileChoice{} : saveAnswers.takeFirst();
+    }
+    FileChoice chooseFile(const FileRequest &request) override
+    {
+        fileRequests.append(request);
+        if (whileOpen)
+            whileOpen();
+        return fileAnswers.isEmpty() ? FileChoice{} : fileAnswers.takeFirst();
     }
 };

@@ -20,6 +20,7 @@ public:
 
     FileChoice chooseOpenDocument(const OpenDocumentRequest &request) override;
     FileChoice chooseSaveDocumentAs(const SaveDocumentRequest &request) override;
+    FileChoice chooseFile(const FileRequest &request) override;
 
     // A dialog ready to run, with its encoding drop-down; built apart from
     // running it so that its set-up can be looked at without a user.
@@ -31,6 +32,7 @@ public:
     };
     static Dialog buildOpenDialog(const OpenDocumentRequest &request, QWidget *parent);
     static Dialog buildSaveAsDialog(const SaveDocumentRequest &request, QWidget *parent);
+    static Dialog buildFileDialog(const FileRequest &request, QWidget *parent);
     // The answer a finished dialog gives.
     static FileChoice choiceOf(const Dialog &dialog, bool accepted);
 
