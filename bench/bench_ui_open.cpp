@@ -67,6 +67,7 @@ class CancellingChooser : public FileChooser
 public:
     FileChoice chooseOpenDocument(const OpenDocumentRequest &) override { return {}; }
     FileChoice chooseSaveDocumentAs(const SaveDocumentRequest &) override { return {}; }
+    FileChoice chooseFile(const FileRequest &) override { return {}; }
 };
 
 // Counts paint events of a widget.
