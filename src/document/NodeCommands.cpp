@@ -92,11 +92,13 @@ bool NodeCommands::nodeExport(qint32 top)
     m_doc.writeBack(m_doc.settings().Display_Lable != 0);
     store.collectSubtree(top, true);
 
-    QString list;
-    for (const TREE_ITEM &item : store.buffer())
-        list += Msg::text(Msg::BranchListLine).arg(item.number).arg(item.level).arg(item.label);
-    if (Prompter *prompter = m_doc.prompter())
+    if (Prompter *prompter = m_doc.prompter()) {
+        const QString line = Msg::text(Msg::BranchListLine);
+        QString list;
+        for (const TREE_ITEM &item : store.buffer())
+            list += line.arg(item.number).arg(item.level).arg(item.label);
         prompter->showMessage(list);
+    }
 
     bool written = false;
     const FileChoice choice = m_chooser.chooseFile(nodeFileRequest(m_doc, true));
