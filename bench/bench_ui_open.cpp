@@ -70,6 +70,7 @@ public:
     FileChoice chooseTextImport(const TextImportRequest &) override { return {}; }
     FileChoice chooseTextExport(const TextExportRequest &) override { return {}; }
     FileChoice chooseAppFile(const AppFileRequest &) override { return {}; }
+    FileChoice chooseFile(const FileRequest &) override { return {}; }
 };
 
 // Counts paint events of a widget.

@@ -112,6 +112,28 @@ inline constexpr char16_t TitleSuffix[] = u" - Quillory";
 
 } // namespace Msg
 
+// ---- Branches, the external editor, single-page text ------------------------
+namespace Msg {
+// Node import and export. BranchListLine: %1 number, %2 level, %3 label.
+inline constexpr char16_t NodeImportNotice[] = u"Qloe ファイルの読込です";
+inline constexpr char16_t BranchListLine[] = u"NO = %1    階層 = %2    ラベル = %3\r\n";
+inline constexpr char16_t NodeImportTitle[] = u"ファイルインポート";
+inline constexpr char16_t NodeExportTitle[] = u"ファイルアウトポート";
+// The external editor: the note while it runs (%1 the program's name), its
+// button, and an exchange file that could not be read back.
+inline constexpr char16_t ExternalEditingNote[] =
+    u"『 %1 』で編集中です。\n編集が済んだらエディタを閉じるか、「取り込む」を押してください。";
+inline constexpr char16_t ExternalEditingTakeBack[] = u"取り込む(&T)";
+inline constexpr char16_t ExchangeUnreadable[] =
+    u"外部エディタのファイルを読み込めませんでした。テキストは元のままです。";
+// Single-page text editing. TextReadFailed: %1 the file's path.
+inline constexpr char16_t TextLoadTitle[] = u"テキストファイル読込";
+inline constexpr char16_t TextSaveTitle[] = u"テキストファイル保存";
+inline constexpr char16_t TextFilter[] = u"テキストファイル　(*.txt)";
+inline constexpr char16_t UntitledText[] = u"Noame.txt";
+inline constexpr char16_t TextReadFailed[] = u"%1 を読み込めませんでした。新しいページで始めます。";
+} // namespace Msg
+
 // ---- Main frame ------------------------------------------------------------
 namespace Msg {
 // Status bar pane 0 while no command prompt is shown.

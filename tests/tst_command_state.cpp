@@ -37,14 +37,18 @@ CommandState with(CommandState s, const std::function<void(CommandState &)> &cha
 
 const QList<int> TreeEdits = {Cmd::TreeAddAbove, Cmd::TreeAddBelow, Cmd::TreeAddChild, Cmd::TreeMoveUp,
                               Cmd::TreeMoveDown, Cmd::TreeRaiseLevel, Cmd::TreeLowerLevel, Cmd::TreeDelete};
-const QList<int> TreeFileCommands = {Cmd::TextImport, Cmd::TextExport, Cmd::NodeImport, Cmd::NodeExport};
+const QList<int> TreeFileCommands = {Cmd::TextImport, Cmd::TextExport};
+// Node import hangs a branch under an item without children; node export
+// saves an item that has them.
+const QList<std::pair<int, Selection>> NodeCommands = {{Cmd::NodeImport, Selection::Leaf},
+                                                       {Cmd::NodeExport, Selection::Branch}};
 const QList<int> TreeViewCommands = {Cmd::TreeExpand, Cmd::TreeCollapse};
 const QList<int> EditorCommands = {Cmd::EditUndo,      Cmd::EditRedo, Cmd::EditCut,    Cmd::EditCopy,
                                    Cmd::EditPaste,     Cmd::EditSelectAll, Cmd::EditFind, Cmd::EditRepeat,
                                    Cmd::EditReplace,   Cmd::FilePrint};
 // Neither the mode nor the pane nor anything else holds these back.
 const QList<int> AlwaysOn = {Cmd::FileNew,        Cmd::FileOpen,     Cmd::TextNewOrLoad, Cmd::AppExit,
-                             Cmd::ExternalEditor, Cmd::ExternalApp,  Cmd::TextViewer,    Cmd::Options,
+                             Cmd::ExternalApp,  Cmd::TextViewer,    Cmd::Options,
                              Cmd::ShortcutList,   Cmd::About,        Cmd::Customize,     Cmd::NextPane,
                              Cmd::PrevPane,       Cmd::LabelMode,    Cmd::StatusBarToggle, Cmd::ToolbarTree};
 
@@ -139,6 +143,13 @@ void TestCommandState::status_data()
     }
     for (int id : TreeViewCommands)
         QTest::addRow("%d, no item selected", id) << id << nothingSelected << true << false;
+    const CommandState leaf = tree;
+    QTest::newRow("node import, no item selected") << Cmd::NodeImport << nothingSelected << false << false;
+    QTest::newRow("node import, under an item without children") << Cmd::NodeImport << leaf << true << false;
+    QTest::newRow("node import, under an item with children") << Cmd::NodeImport << branch << false << false;
+    QTest::newRow("node export, no item selected") << Cmd::NodeExport << nothingSelected << false << false;
+    QTest::newRow("node export, an item with children") << Cmd::NodeExport << branch << true << false;
+    QTest::newRow("node export, an item without children") << Cmd::NodeExport << leaf << false << false;
 
     // What the editor's commands need besides the active editor.
     const CommandState selected = with(editor, [](CommandState &s) { s.editorHasSelection = true; });
@@ -258,6 +269,12 @@ void TestCommandState::paneAndModeDecide()
         const CommandState selected = with(state, [](CommandState &s) { s.treeSelection = Selection::Leaf; });
         QVERIFY2(commandStatus(id, selected).enabled == (outlineMode && !editorActive), qPrintable(idName(id)));
     }
+    for (const auto &[id, selection] : NodeCommands) {
+        const CommandState selected = with(state, [selection](CommandState &s) { s.treeSelection = selection; });
+        QVERIFY2(commandStatus(id, selected).enabled == (outlineMode && !editorActive), qPrintable(idName(id)));
+    }
+    // The external editor needs an item; a single page has none.
+    QCOMPARE(commandStatus(Cmd::ExternalEditor, state).enabled, outlineMode);
     // In single-page mode too: the single page is typed in the editor.
     for (int id : EditorCommands)
         QVERIFY2(commandStatus(id, state).enabled == editorActive, qPrintable(idName(id)));
@@ -273,8 +290,10 @@ void TestCommandState::paneAndModeDecide()
 void TestCommandState::everyCommandOfTheTableIsOffered()
 {
     QList<CommandState> states;
-    for (const auto &entry : everyPaneAndMode())
+    for (const auto &entry : everyPaneAndMode()) {
         states.append(with(entry.second, [](CommandState &s) { s.recentFileCount = 4; }));
+        states.append(with(entry.second, [](CommandState &s) { s.treeSelection = Selection::Branch; }));
+    }
     for (const CommandTable::Command &command : CommandTable::Commands) {
         bool offered = false;
         for (const CommandState &state : std::as_const(states))

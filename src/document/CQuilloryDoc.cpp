@@ -441,3 +441,15 @@ ViewerParts splitViewerText(const QString &text)
         ++start;
     return {text.left(cr), text.mid(start)};
 }
+
+void CQuilloryDoc::replaceEditorText(const QString &text)
+{
+    if (!m_editor)
+        return;
+    const QString old = m_editor->text();
+    setEditorText(text);
+    m_beforeState = EditorState{0, 0, qint32(old.size()), old};
+    m_afterState = EditorState{0, 0, qint32(text.size()), text};
+    m_undoRedo.recordChange(0, m_beforeState, m_afterState);
+    m_modified = true;
+}

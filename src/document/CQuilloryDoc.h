@@ -71,6 +71,7 @@ public:
     void setFrame(FramePort *frame) { m_frame = frame; }
     TreePanePort *treePane() const { return m_tree; }
     EditorPanePort *editorPane() const { return m_editor; }
+    FramePort *frame() const { return m_frame; }
 
     // The work of the end of the run, called once by the application after
     // the user agreed to close: empties the store, deletes the files of the
@@ -133,6 +134,9 @@ public:
     // Switches between clear and label mode, flipping Display_Lable; does
     // nothing in single-page mode.
     void toggleLabelMode();
+    // Puts `text` into the editor as one change of the text history (one
+    // undo gives the old text back) and sets the modified flag.
+    void replaceEditorText(const QString &text);
 
     // --- Options and viewer ------------------------------------------------
     // Makes `values` the settings: the editor's text is written back first

@@ -49,11 +49,16 @@ CommandStatus commandStatus(int id, const CommandState &state)
     case Cmd::TreeDelete:
     case Cmd::TextImport:
     case Cmd::TextExport:
-    // Node import under an item with children, and node export of one
-    // without, are refused by the commands themselves, not greyed.
-    case Cmd::NodeImport:
-    case Cmd::NodeExport:
         return {onItem, false};
+    // A branch is hung under an item without children, and exported from
+    // one with them.
+    case Cmd::NodeImport:
+        return {onItem && state.treeSelection == CommandState::TreeSelection::Leaf, false};
+    case Cmd::NodeExport:
+        return {onItem && state.treeSelection == CommandState::TreeSelection::Branch, false};
+    // A single page has no item whose text could travel.
+    case Cmd::ExternalEditor:
+        return {outline, false};
     case Cmd::TreeExpand:
     case Cmd::TreeCollapse:
         return {treeLive, false};
@@ -84,7 +89,6 @@ CommandStatus commandStatus(int id, const CommandState &state)
     case Cmd::FileOpen:
     case Cmd::TextNewOrLoad:
     case Cmd::AppExit:
-    case Cmd::ExternalEditor:
     case Cmd::ExternalApp:
     case Cmd::TextViewer:
     case Cmd::Options:

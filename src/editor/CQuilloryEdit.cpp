@@ -696,7 +696,9 @@ void CQuilloryEdit::refreshStatusMetrics()
     }
     // Line breaks do not count, nor does the label line while it is shown.
     const qint64 breaks = 2 * qint64(document()->blockCount() - 1);
-    const qint64 label = (m_doc.settings().Display_Lable != 0 && m_labelEnd > 0) ? m_labelEnd : 0;
+    // A plain text file has no label line.
+    const bool labelLine = m_doc.settings().Display_Lable != 0 && m_doc.displayMode() != DisplayMode::SinglePage;
+    const qint64 label = (labelLine && m_labelEnd > 0) ? m_labelEnd : 0;
     texts[1] = Msg::text(Msg::PaneCharacters).arg(m_text.text().size() - breaks - label);
     texts[2] = Msg::text(Msg::PaneSheets).arg(ceilDiv(m_rows20, 20));
     const qint64 pages = (m_charsPerLine < 1 || m_linesPerPage < 1) ? 0 : ceilDiv(m_rowsUser, m_linesPerPage);

@@ -161,6 +161,24 @@ FileResult NativeFile::read(const QString &path, CTreeList &store, NativeHeader 
     return finish(std::move(result), error, path, false);
 }
 
+FileResult NativeFile::readBranch(const QString &path, CTreeList &store, NativeHeader &header)
+{
+    if (path.isEmpty())
+        return failed(FileError::BadPath, path, false);
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly))
+        return failed(openError(errno, path), path, false);
+    errno = 0;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return failed(errno ? fileErrorFromErrno(errno, false) : FileError::Other, path, false);
+    const FileError error = parse(bytes, header, [&store](qint32 level, const QString &body) {
+        store.appendToBuffer(level, body);
+    });
+    return finish(FileResult(), error, path, false);
+}
+
 FileResult NativeFile::write(const QString &path, const CTreeList &store, const NativeHeader &header,
                              qint32 currentNumber)
 {

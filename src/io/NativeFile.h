@@ -24,6 +24,13 @@ public:
     // the message after those; the store then holds what was read before it.
     static FileResult read(const QString &path, CTreeList &store, NativeHeader &header);
 
+    // A branch file for node import: each record's body goes to the store's
+    // body table and its item to the end of the buffer, in file order (no
+    // depth check here: insertBranch decides). The header goes to `header`.
+    // On failure the result carries the message; what was read before it
+    // stays in the buffer.
+    static FileResult readBranch(const QString &path, CTreeList &store, NativeHeader &header);
+
     // Writes the outline in list order, through a temporary file: a failed
     // save leaves the old file untouched and gives the message.
     static FileResult write(const QString &path, const CTreeList &store, const NativeHeader &header,

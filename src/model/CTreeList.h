@@ -124,6 +124,10 @@ public:
     // in the outline or has no body: a number may stand in the outline once.
     bool insertBufferBefore(qint32 target);
     bool insertBufferAfter(qint32 selected, qint32 after);
+    // A branch file's record: the body gets the next number at once (that
+    // number stays used even when the branch is never inserted) and the item
+    // goes to the end of the buffer. Returns the number.
+    qint32 appendToBuffer(qint32 level, const QString &body);
 
     // --- The structural edits, on the selected item s. Each returns the item
     // to select, or nothing when it did nothing (no record, redo history
@@ -139,6 +143,14 @@ public:
     TreeEditResult editRaiseLevel(qint32 s);
     TreeEditResult editLowerLevel(qint32 s);
     TreeEditResult editDelete(qint32 s);
+    // Node import: the buffer's items go directly after `target` in buffer
+    // order, shifted so that the first becomes the target's child and the
+    // others keep their level difference to it (a level below 1 becomes 1).
+    // One kind-1 record per item makes one step, so undo removes exactly
+    // these items. Nothing happens for an empty buffer or an absent target;
+    // a branch that would put any item above MaxLevel is refused whole with
+    // the depth message. The buffer is emptied either way.
+    TreeEditResult insertBranch(qint32 target);
 
     // --- Tree history. One step is one group, or the cut group plus the
     // re-insertion group of a move. nullopt when the history was empty;

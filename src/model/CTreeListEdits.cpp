@@ -356,6 +356,13 @@ bool CTreeList::insertBufferAt(ItemList::iterator before, qint32 uSelect, qint32
     return true;
 }
 
+qint32 CTreeList::appendToBuffer(qint32 level, const QString &body)
+{
+    const qint32 n = addBody(body);
+    m_buffer.append(TREE_ITEM{n, level, labelFromBody(body)});
+    return n;
+}
+
 bool CTreeList::insertBufferBefore(qint32 target)
 {
     return insertBufferAt(mutableFind(target), target, target);
@@ -490,4 +497,35 @@ TreeEditResult CTreeList::editDelete(qint32 s)
     cutBuffer(s, c, TREE_UNDO::Deleted);
     clearBuffer();
     return {s, {}};
+}
+
+TreeEditResult CTreeList::insertBranch(qint32 target)
+{
+    const auto pos = mutableFind(target);
+    if (pos == m_items.end() || m_buffer.isEmpty()) {
+        clearBuffer();
+        return {};
+    }
+    // Checked before anything moves: a refused branch leaves no trace in the
+    // outline or its history.
+    const qint64 shift = qint64(pos->level) - m_buffer.constFirst().level + 1;
+    for (const TREE_ITEM &item : std::as_const(m_buffer)) {
+        if (item.level + shift > MaxLevel) {
+            clearBuffer();
+            return refusedTooDeep();
+        }
+    }
+    m_redoSteps.clear();
+    const qint32 k = qint32(m_buffer.size());
+    const auto after = std::next(pos);
+    // Each before the one inserted last, from the last: file order.
+    auto before = after;
+    for (qsizetype i = k - 1; i >= 0; --i) {
+        TREE_ITEM item = m_buffer.at(i);
+        item.level = qint32(qMax<qint64>(1, item.level + shift));
+        before = insertItem(before, item);
+        m_undoSteps.append(TREE_UNDO{k, target, target, target, TREE_UNDO::Added, item});
+    }
+    clearBuffer();
+    return {target, {}};
 }

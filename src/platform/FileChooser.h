@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 // The user's answer to a file dialog. Indices are those of the dialog's own
 // lists: the kind (filter) counts from 1 and equals the file type; the
@@ -77,6 +78,26 @@ struct AppFileRequest
     QString fileName;
 };
 
+// Any other file dialog: one kind of file and, where `dropDown` is not
+// empty, a drop-down list (the encodings) whose chosen position comes back
+// as the choice's encodingIndex.
+struct FileRequest
+{
+    bool save = false;
+    QString title;
+    QString filter;  // the kind's text, shown as it is
+    QString pattern; // the kind's files, "*.qlo"
+    QString defaultExtension;
+    QString folder;   // where the dialog starts; empty: fileName's folder
+    QString fileName; // the initial name, bare or with a path
+    QStringList dropDown;
+    int dropDownIndex = 0;
+    // Save dialogs only: ask before replacing an existing file.
+    bool confirmOverwrite = true;
+
+    bool operator==(const FileRequest &) const = default;
+};
+
 // Every file dialog of the program is one call here, so that the commands
 // run without a window: the window shows Qt dialogs, tests script answers.
 class FileChooser
@@ -91,4 +112,5 @@ public:
     virtual FileChoice chooseTextImport(const TextImportRequest &request) = 0;
     virtual FileChoice chooseTextExport(const TextExportRequest &request) = 0;
     virtual FileChoice chooseAppFile(const AppFileRequest &request) = 0;
+    virtual FileChoice chooseFile(const FileRequest &request) = 0;
 };

@@ -12,6 +12,9 @@ public:
     // Gives the tree pane's column back its remembered width, never less
     // than 80 (single-page editing may have closed it to 0).
     virtual void restoreTreeColumn() = 0;
+    // Folds the tree pane's column to 0 so the editor fills the window; the
+    // remembered width is kept.
+    virtual void collapseTreeColumn() = 0;
 
     // Run the whole command, dialog included. True only when a file was
     // really written: a cancelled dialog or a failed write gives false.

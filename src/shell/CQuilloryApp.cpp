@@ -5,9 +5,14 @@
 #include "Messages.h"
 #include "document/FileCommands.h"
 #include "document/CQuilloryDoc.h"
+#include "document/ExternalEdit.h"
 #include "document/MaintenanceCommands.h"
+#include "document/NodeCommands.h"
+#include "document/SinglePageCommands.h"
+#include "editor/CQuilloryEdit.h"
 #include "exchange/ExchangeCommands.h"
 #include "platform/qt/QtClipboard.h"
+#include "shell/ExternalEditorSession.h"
 #include "settings/SettingsBackend.h"
 #include "shell/CAboutDlg.h"
 #include "shell/CMainFrame.h"
@@ -106,6 +111,8 @@ bool CQuilloryApp::initInstance(const QString &documentPath)
         clipboard = m_ownClipboard.get();
     }
     m_exchange = std::make_unique<ExchangeCommands>(*m_doc, *m_chooser, *launcher, *clipboard);
+    m_nodes = std::make_unique<NodeCommands>(*m_doc, *m_chooser);
+    m_singlePage = std::make_unique<SinglePageCommands>(*m_doc, *m_chooser);
 
     m_frame = std::make_unique<CMainFrame>(*m_doc, *m_settings);
     m_doc->setFrame(this);
@@ -163,6 +170,22 @@ void CQuilloryApp::registerCommands()
     frame.registerCommand(Cmd::TextImport, [&exchange] { exchange.textImport(); });
     frame.registerCommand(Cmd::TextExport, [&exchange] { exchange.textExport(); });
     frame.registerCommand(Cmd::ExternalApp, [&exchange] { exchange.externalApp(); });
+    // Branches work on the tree's selected item.
+    frame.registerCommand(Cmd::NodeImport, [this, &frame] {
+        if (CQuilloryTree *tree = frame.treePane())
+            m_nodes->nodeImport(tree->selectedNumber());
+    });
+    frame.registerCommand(Cmd::NodeExport, [this, &frame] {
+        if (CQuilloryTree *tree = frame.treePane())
+            m_nodes->nodeExport(tree->selectedNumber());
+    });
+    frame.registerCommand(Cmd::TextNewOrLoad, [this, &frame] {
+        m_singlePage->newOrLoad();
+        if (CQuilloryEdit *editor = frame.editorPane())
+            editor->refreshStatusMetrics();
+    });
+    frame.registerCommand(Cmd::TextSave, [this] { m_singlePage->save(); });
+    frame.registerCommand(Cmd::ExternalEditor, [this] { runExternalEditor(); });
 
     frame.setRecentFiles(files.recentFiles());
     files.setRecentFilesChanged([&frame](const QStringList &list) { frame.setRecentFiles(list); });
@@ -208,11 +231,30 @@ bool CQuilloryApp::runSaveAs()
     return m_files && m_files->fileSaveAs();
 }
 
+void CQuilloryApp::collapseTreeColumn()
+{
+    if (m_frame)
+        m_frame->collapseTreeColumn();
+}
+
 bool CQuilloryApp::runSinglePageSave()
 {
-    // Single-page text editing does not exist yet, so there is nothing a
-    // save could have written.
-    return false;
+    return m_singlePage && m_singlePage->save();
+}
+
+void CQuilloryApp::runExternalEditor()
+{
+    ExternalEdit edit(*m_doc);
+    if (!edit.begin())
+        return;
+    ExternalEditorSession session(edit.program(), edit.arguments(), [&edit] { return edit.fileChanged(); },
+                                  m_frame.get());
+    // A program that does not start leaves the file as it was: nothing to take.
+    if (!session.run())
+        return;
+    edit.finish();
+    if (CQuilloryEdit *editor = m_frame ? m_frame->editorPane() : nullptr)
+        editor->refreshStatusMetrics();
 }
 
 void CQuilloryApp::showAbout()

@@ -15,6 +15,8 @@ class ExchangeCommands;
 class FileChooser;
 class FileCommands;
 class Launcher;
+class NodeCommands;
+class SinglePageCommands;
 class Prompter;
 class QCloseEvent;
 class QCoreApplication;
@@ -72,6 +74,7 @@ public:
     // FramePort
     void setWindowTitle(const QString &title) override;
     void restoreTreeColumn() override;
+    void collapseTreeColumn() override;
     bool runSaveAs() override;
     bool runSinglePageSave() override;
 
@@ -84,6 +87,8 @@ public:
     // A maintenance command; their keys exist only when the environment
     // variable of DeveloperKeys.h is 1 at start-up.
     void runMaintenance(int id);
+    // The external editor round trip (32943) on the current item.
+    void runExternalEditor();
 
 private:
     void registerCommands();
@@ -106,6 +111,8 @@ private:
     std::unique_ptr<CQuilloryDoc> m_doc;
     std::unique_ptr<FileCommands> m_files;
     std::unique_ptr<ExchangeCommands> m_exchange;
+    std::unique_ptr<NodeCommands> m_nodes;
+    std::unique_ptr<SinglePageCommands> m_singlePage;
     std::unique_ptr<CMainFrame> m_frame;
     bool m_ended = false;
 };

@@ -25,6 +25,9 @@ public:
     // Import, export and the external application's file: one queue, in
     // the order the dialogs come.
     QList<FileChoice> exchangeAnswers;
+    // Every other dialog (node files, single-page text) and its answers.
+    QList<FileRequest> fileRequests;
+    QList<FileChoice> fileAnswers;
     // Runs while the dialog is "open", before its answer is returned.
     std::function<void()> whileOpen;
 
@@ -63,6 +66,13 @@ public:
         if (whileOpen)
             whileOpen();
         return saveAnswers.isEmpty() ? FileChoice{} : saveAnswers.takeFirst();
+    }
+    FileChoice chooseFile(const FileRequest &request) override
+    {
+        fileRequests.append(request);
+        if (whileOpen)
+            whileOpen();
+        return fileAnswers.isEmpty() ? FileChoice{} : fileAnswers.takeFirst();
     }
     FileChoice chooseFolder(const FolderRequest &request) override
     {

@@ -53,6 +53,7 @@ public:
         titles.append(title);
     }
     void restoreTreeColumn() override { calls.append(QStringLiteral("restoreTreeColumn")); }
+    void collapseTreeColumn() override { calls.append(QStringLiteral("collapseTreeColumn")); }
     bool runSaveAs() override
     {
         calls.append(QStringLiteral("runSaveAs"));

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 
 using namespace Qt::StringLiterals;
@@ -207,6 +208,35 @@ QtFileChooser::Dialog QtFileChooser::buildAppFileDialog(const AppFileRequest &re
     return result;
 }
 
+QtFileChooser::Dialog QtFileChooser::buildFileDialog(const FileRequest &request, QWidget *parent)
+{
+    Dialog result;
+    result.dialog = std::make_unique<QFileDialog>(parent, request.title);
+    QFileDialog &dialog = *result.dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    // As with the document dialogs: a bare pattern for Qt, our text shown.
+    dialog.setNameFilter(u"("_s + request.pattern + QLatin1Char(')'));
+    result.kinds = dialog.findChild<QComboBox *>(u"fileTypeCombo"_s);
+    if (result.kinds && result.kinds->count() == 1)
+        result.kinds->setItemText(0, request.filter);
+    dialog.setDefaultSuffix(request.defaultExtension);
+    const QFileInfo initial(request.fileName);
+    const QString folder = !request.folder.isEmpty() ? request.folder
+        : initial.isAbsolute()                       ? initial.absolutePath()
+                                                     : QString();
+    if (!folder.isEmpty())
+        dialog.setDirectory(folder);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(initial.isAbsolute() || folder.isEmpty() ? request.fileName
+                                                                   : folder + QDir::separator() + initial.fileName());
+    if (!request.dropDown.isEmpty())
+        result.encoding = addDropDown(dialog, request.dropDown, request.dropDownIndex);
+    return result;
+}
+
 FileChoice QtFileChooser::choiceOf(const Dialog &dialog, bool accepted)
 {
     FileChoice choice;
@@ -279,5 +309,11 @@ FileChoice QtFileChooser::chooseTextExport(const TextExportRequest &request)
 FileChoice QtFileChooser::chooseAppFile(const AppFileRequest &request)
 {
     const Dialog dialog = buildAppFileDialog(request, parentWidget());
+    return choiceOf(dialog, dialog.dialog->exec() == QDialog::Accepted);
+}
+
+FileChoice QtFileChooser::chooseFile(const FileRequest &request)
+{
+    const Dialog dialog = buildFileDialog(request, parentWidget());
     return choiceOf(dialog, dialog.dialog->exec() == QDialog::Accepted);
 }

@@ -26,6 +26,7 @@ public:
     FileChoice chooseTextImport(const TextImportRequest &request) override;
     FileChoice chooseTextExport(const TextExportRequest &request) override;
     FileChoice chooseAppFile(const AppFileRequest &request) override;
+    FileChoice chooseFile(const FileRequest &request) override;
 
     // A dialog ready to run, with its encoding drop-down; built apart from
     // running it so that its set-up can be looked at without a user.
@@ -47,6 +48,7 @@ public:
     static Dialog buildTextImportDialog(const TextImportRequest &request, QWidget *parent);
     static Dialog buildTextExportDialog(const TextExportRequest &request, QWidget *parent);
     static Dialog buildAppFileDialog(const AppFileRequest &request, QWidget *parent);
+    static Dialog buildFileDialog(const FileRequest &request, QWidget *parent);
     // The answer a finished dialog gives.
     static FileChoice choiceOf(const Dialog &dialog, bool accepted);
 
