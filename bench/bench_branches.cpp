@@ -11,7 +11,7 @@
 #include "MemorySettingsBackend.h"
 
 #include "document/CQuilloryDoc.h"
-#include "document/NodeCommands.h"
+#include "exchange/NodeCommands.h"
 #include "io/NativeFile.h"
 
 #include <QElapsedTimer>

@@ -7,9 +7,9 @@
 #include "OutlineText.h"
 
 #include "Messages.h"
-#include "document/ExternalEdit.h"
-#include "document/NodeCommands.h"
-#include "document/SinglePageCommands.h"
+#include "exchange/ExternalEdit.h"
+#include "exchange/NodeCommands.h"
+#include "exchange/SinglePageCommands.h"
 #include "io/NativeFile.h"
 
 #include <QDir>

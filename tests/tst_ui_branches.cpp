@@ -6,7 +6,7 @@
 
 #include "CommandIds.h"
 #include "Messages.h"
-#include "document/ExternalEdit.h"
+#include "exchange/ExternalEdit.h"
 #include "tree/OutlineTreeModel.h"
 
 #include <QAbstractButton>

@@ -353,7 +353,11 @@ void CQuilloryDoc::replaceCurrentBody(const QString &label, const QString &body)
         m_tree->setItemLabel(m_currentNumber, label);
     m_store.setBody(m_currentNumber, body);
     m_store.setLabel(m_currentNumber, label);
-    const QString after = editorTextOf(m_currentNumber);
+    recordReplacement(before, editorTextOf(m_currentNumber));
+}
+
+void CQuilloryDoc::recordReplacement(const QString &before, const QString &after)
+{
     setEditorText(after);
     m_beforeState = EditorState{0, 0, qint32(before.size()), before};
     m_afterState = EditorState{0, 0, qint32(after.size()), after};
@@ -444,12 +448,6 @@ ViewerParts splitViewerText(const QString &text)
 
 void CQuilloryDoc::replaceEditorText(const QString &text)
 {
-    if (!m_editor)
-        return;
-    const QString old = m_editor->text();
-    setEditorText(text);
-    m_beforeState = EditorState{0, 0, qint32(old.size()), old};
-    m_afterState = EditorState{0, 0, qint32(text.size()), text};
-    m_undoRedo.recordChange(0, m_beforeState, m_afterState);
-    m_modified = true;
+    if (m_editor)
+        recordReplacement(m_editor->text(), text);
 }

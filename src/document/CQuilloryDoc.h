@@ -209,6 +209,8 @@ private:
     // What the editor shows of item `number` in the current mode.
     QString editorTextOf(qint32 number) const;
     void setEditorText(const QString &text);
+    // The editor shows `after` in place of `before`, recorded as one change.
+    void recordReplacement(const QString &before, const QString &after);
     void setWindowTitle(const QString &title);
     void restoreTreeColumn();
     // Empties the text history and deletes the files of the work folder.

@@ -1,4 +1,4 @@
-#include "document/NodeCommands.h"
+#include "exchange/NodeCommands.h"
 
 #include "Messages.h"
 #include "document/CQuilloryDoc.h"

@@ -1,4 +1,4 @@
-#include "document/ExternalEdit.h"
+#include "exchange/ExternalEdit.h"
 
 #include "Messages.h"
 #include "document/CQuilloryDoc.h"

@@ -1,4 +1,4 @@
-#include "document/SinglePageCommands.h"
+#include "exchange/SinglePageCommands.h"
 
 #include "Messages.h"
 #include "document/CQuilloryDoc.h"
