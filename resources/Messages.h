@@ -24,6 +24,7 @@ inline constexpr char16_t BadPath[] = u"%1 に正しくないパスが含まれ�
 inline constexpr char16_t AccessDenied[] = u"%1 へのアクセスは拒否されました。";
 inline constexpr char16_t SharingViolation[] = u"%1 へのアクセス中に共有違反が発生しました。";
 inline constexpr char16_t DiskFull[] = u"%1 へのアクセス中にディスクがいっぱいになりました。";
+inline constexpr char16_t FileTooLarge[] = u"%1 は大きすぎるため読み込めません（1 GiB まで）。";
 inline constexpr char16_t OpenFailed[] = u"ドキュメントを開くことに失敗しました。";
 inline constexpr char16_t SaveFailed[] = u"ドキュメントの保存に失敗しました。";
 

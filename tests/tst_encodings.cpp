@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <iconv.h>
 #include <optional>
@@ -172,7 +174,6 @@ QByteArray randomBytes(QRandomGenerator &rng, const QList<QByteArray> &pieces, q
     return out;
 }
 
-QString detectFailed() { return QString::fromUtf16(Msg::DetectFailed); }
 QString saveError() { return QString::fromUtf16(Msg::TextSaveError); }
 
 } // namespace
@@ -437,39 +438,59 @@ void TestEncodings::readRules()
 void TestEncodings::unreadableFiles_data()
 {
     QTest::addColumn<int>("encoding");
-    QTest::addColumn<QByteArray>("bytes"); // "<none>": no file, "<folder>": a folder
-    QTest::addColumn<bool>("message");
+    // "<none>": no file, "<folder>": a folder, "<fifo>": a named pipe,
+    // "<device>": the zero device
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message"); // "%1" stands for the path
 
-    QTest::newRow("UTF-16BE mark") << 0 << "\xFE\xFF\0a"_ba << false;
-    QTest::newRow("UTF-32LE mark") << 0 << "\xFF\xFE\0\0a\0\0\0"_ba << false;
-    QTest::newRow("JIS escape") << 0 << "\x1B$B$\"\x1B(B"_ba << false;
-    QTest::newRow("EUC-JP") << 0 << "\xA4\xA2\xA4\xA4"_ba << false;
-    QTest::newRow("control bytes") << 0 << "a\x01z"_ba << true;
-    QTest::newRow("tie") << 0 << "\xC3\xA9"_ba << true;
-    QTest::newRow("escape without JIS") << 0 << "a\x1B[0m"_ba << true;
-    QTest::newRow("missing file, automatic") << 0 << "<none>"_ba << true;
-    QTest::newRow("missing file, UTF-8") << 2 << "<none>"_ba << false;
-    QTest::newRow("folder, Shift-JIS") << 1 << "<folder>"_ba << false;
-    QTest::newRow("folder, automatic") << 0 << "<folder>"_ba << true;
-    QTest::newRow("encoding 4") << 4 << "abc"_ba << false;
-    QTest::newRow("encoding -1") << -1 << "abc"_ba << false;
+    const QString detect = u"自動選択に失敗しました、手動で試して下さい。"_s;
+    const QString badPath = u"%1 に正しくないパスが含まれています。"_s;
+
+    QTest::newRow("UTF-16BE mark") << 0 << "\xFE\xFF\0a"_ba << QString();
+    QTest::newRow("UTF-32LE mark") << 0 << "\xFF\xFE\0\0a\0\0\0"_ba << QString();
+    QTest::newRow("JIS escape") << 0 << "\x1B$B$\"\x1B(B"_ba << QString();
+    QTest::newRow("EUC-JP") << 0 << "\xA4\xA2\xA4\xA4"_ba << QString();
+    QTest::newRow("control bytes") << 0 << "a\x01z"_ba << detect;
+    QTest::newRow("tie") << 0 << "\xC3\xA9"_ba << detect;
+    QTest::newRow("escape without JIS") << 0 << "a\x1B[0m"_ba << detect;
+    QTest::newRow("missing file, automatic") << 0 << "<none>"_ba << detect;
+    QTest::newRow("missing file, UTF-8") << 2 << "<none>"_ba << QString();
+    // Only regular files are read; anything else is refused at once, before
+    // it could block (a pipe) or stream for ever (a device).
+    QTest::newRow("folder, Shift-JIS") << 1 << "<folder>"_ba << badPath;
+    QTest::newRow("folder, automatic") << 0 << "<folder>"_ba << badPath;
+    QTest::newRow("pipe, automatic") << 0 << "<fifo>"_ba << badPath;
+    QTest::newRow("pipe, UTF-8") << 2 << "<fifo>"_ba << badPath;
+    QTest::newRow("device, automatic") << 0 << "<device>"_ba << badPath;
+    QTest::newRow("encoding 4") << 4 << "abc"_ba << QString();
+    QTest::newRow("encoding -1") << -1 << "abc"_ba << QString();
 }
 
 void TestEncodings::unreadableFiles()
 {
     QFETCH(int, encoding);
     QFETCH(QByteArray, bytes);
-    QFETCH(bool, message);
+    QFETCH(QString, message);
 
-    const QString path = bytes == "<none>"     ? pathFor(u"無い.txt"_s)
-                         : bytes == "<folder>" ? m_dir->path()
-                                               : writeFixture(bytes);
+    QString path;
+    if (bytes == "<none>") {
+        path = pathFor(u"無い.txt"_s);
+    } else if (bytes == "<folder>") {
+        path = m_dir->path();
+    } else if (bytes == "<fifo>") {
+        path = pathFor(u"管.txt"_s);
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (bytes == "<device>") {
+        path = u"/dev/zero"_s;
+    } else {
+        path = writeFixture(bytes);
+    }
     const CStringCode codec;
     const TextRead read = m_prompter.tell(codec.readTextResult(encoding, path));
     QVERIFY(!read.ok);
     QCOMPARE(read.text, QString());
     QCOMPARE(read.encoding, 0);
-    QCOMPARE(m_prompter.messages, message ? QStringList{detectFailed()} : QStringList());
+    QCOMPARE(m_prompter.messages, message.isEmpty() ? QStringList() : QStringList{message.replace(u"%1"_s, path)});
 }
 
 // ---------------------------------------------------------------- writing
@@ -578,24 +599,27 @@ void TestEncodings::writeFailures_data()
 {
     QTest::addColumn<int>("encoding");
     QTest::addColumn<bool>("missingFolder");
+    QTest::addColumn<QString>("message"); // "%1" stands for the target's path
 
-    QTest::newRow("encoding 0") << 0 << false;
-    QTest::newRow("encoding 4") << 4 << false;
-    QTest::newRow("encoding -1") << -1 << false;
-    QTest::newRow("missing folder") << 2 << true;
+    QTest::newRow("encoding 0") << 0 << false << u"ファイルの保存でエラーが生じました"_s;
+    QTest::newRow("encoding 4") << 4 << false << u"ファイルの保存でエラーが生じました"_s;
+    QTest::newRow("encoding -1") << -1 << false << u"ファイルの保存でエラーが生じました"_s;
+    // A failure of the file itself says which file and why.
+    QTest::newRow("missing folder") << 2 << true << u"%1 に正しくないパスが含まれています。"_s;
 }
 
 void TestEncodings::writeFailures()
 {
     QFETCH(int, encoding);
     QFETCH(bool, missingFolder);
+    QFETCH(QString, message);
 
     const QByteArray old = "old\r\n"_ba;
     const QString existing = writeFixture(old);
     const QString path = missingFolder ? pathFor(u"無いフォルダ/新規.txt"_s) : existing;
     const CStringCode codec;
     QVERIFY(!m_prompter.tell(codec.writeText(encoding, path, u"new\r\n"_s)));
-    QCOMPARE(m_prompter.messages, QStringList{saveError()});
+    QCOMPARE(m_prompter.messages, QStringList{message.replace(u"%1"_s, path)});
     QCOMPARE(contents(existing), old);
     QVERIFY(!QFileInfo::exists(pathFor(u"無いフォルダ"_s)));
 

@@ -2,6 +2,7 @@
 #include "ArchiveBytes.h"
 #include "FileBytes.h"
 #include "RecordingPrompter.h"
+#include "io/InputFile.h"
 #include "io/NativeFile.h"
 #include "model/CTreeList.h"
 #include "Messages.h"
@@ -14,6 +15,7 @@
 #include <csignal>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -434,6 +436,48 @@ private slots:
         QVERIFY(!ok);
         QCOMPARE(prompter.messages, QStringList{text.arg(file)});
         QVERIFY(!QFileInfo::exists(file));
+    }
+
+    // Only a regular file of a sane size is read: a pipe would wait for a
+    // writer for ever, a device stream without end, a huge file take all
+    // memory. Each is refused at once with its message.
+    void onlyRegularFilesOfSaneSizeAreRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text"); // %1 is the full path
+        const QString badPath = u"%1 に正しくないパスが含まれています。"_s;
+        QTest::newRow("named pipe") << u"fifo"_s << badPath;
+        QTest::newRow("zero device") << u"device"_s << badPath;
+        QTest::newRow("link to the zero device") << u"device link"_s << badPath;
+        QTest::newRow("folder") << u"folder"_s << badPath;
+        QTest::newRow("beyond 1 GiB") << u"huge"_s << u"%1 は大きすぎるため読み込めません（1 GiB まで）。"_s;
+    }
+    void onlyRegularFilesOfSaneSizeAreRead()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QString file = path(kind + u" 文書.qlo"_s);
+        const QByteArray name = QFile::encodeName(file);
+        if (kind == u"fifo") {
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        } else if (kind == u"device") {
+            file = u"/dev/zero"_s;
+        } else if (kind == u"device link") {
+            QVERIFY(QFile::link(u"/dev/zero"_s, file));
+        } else if (kind == u"folder") {
+            QVERIFY(QDir().mkdir(file));
+        } else {
+            // Sparse: no disk is used for the size.
+            QFile huge(file);
+            QVERIFY(huge.open(QIODevice::WriteOnly));
+            QVERIFY(huge.resize(InputFile::MaxSize + 1));
+        }
+        RecordingPrompter prompter;
+        CTreeList store;
+        NativeHeader header;
+        QVERIFY(!prompter.tell(NativeFile::read(file, store, header)).ok);
+        QCOMPARE(prompter.messages, QStringList{QString(text).replace(u"%1"_s, file)});
+        QVERIFY(store.items().empty());
     }
 
     void accessDenied_data()

@@ -3,15 +3,17 @@
 #include "Messages.h"
 #include "io/ByteOrderMarks.h"
 #include "io/DiskEncoder.h"
+#include "io/InputFile.h"
 #include "io/EncodingScores.h"
 #include "io/LineBreaks.h"
 #include "io/SafeFileWriter.h"
 #include "io/TextDecoders.h"
 
-#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 using ByteOrderMarks::startsWith;
 using ByteOrderMarks::Utf16LeBom;
@@ -25,13 +27,14 @@ using TextDecoders::decodeWellFormedUtf8Lines;
 
 namespace {
 
-bool readWholeFile(const QString &path, QByteArray &bytes)
+// The file's bytes, or false. A name that is no regular file, or a file too
+// large to read, is told at once: detection could not help with either.
+bool readWholeFile(const QString &path, QByteArray &bytes, Notices &notices)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    const FileError error = InputFile::readAll(path, bytes);
+    if (error == FileError::TooLarge || (error == FileError::BadPath && QFileInfo::exists(path)))
+        notices.add(fileErrorMessage(error, path, false));
+    return error == FileError::None;
 }
 
 // Detection speaks in code pages; only three of them are readable.
@@ -60,15 +63,17 @@ QString CStringCode::readText(int encoding, const QString &path) const
     return readTextResult(encoding, path).text;
 }
 
-TextRead CStringCode::readTextResult(int encoding, const QString &path) const
+static TextRead readTextUnguarded(int encoding, const QString &path)
 {
     TextRead result;
     QByteArray bytes;
     if (encoding == Encoding::Auto) {
         // The bytes read for detection are the bytes decoded: one read only.
-        const int code = readWholeFile(path, bytes)
-                             ? encodingFromCodePage(detectCodePage(bytes.constData(), bytes.size()))
-                             : CodePage::Undecided;
+        const bool read = readWholeFile(path, bytes, result.notices);
+        if (!read && !result.notices.isEmpty())
+            return result;
+        const int code = read ? encodingFromCodePage(CStringCode::detectCodePage(bytes.constData(), bytes.size()))
+                              : CodePage::Undecided;
         if (code == CodePage::Undecided) {
             result.notices.add(Msg::text(Msg::DetectFailed));
             return result;
@@ -77,7 +82,7 @@ TextRead CStringCode::readTextResult(int encoding, const QString &path) const
         if (encoding < Encoding::ShiftJis || encoding > Encoding::Utf16Le)
             return result; // UTF-16BE, UTF-32LE, ISO-2022-JP, EUC-JP: not readable
     } else if (encoding < Encoding::ShiftJis || encoding > Encoding::Utf16Le
-               || !readWholeFile(path, bytes)) {
+               || !readWholeFile(path, bytes, result.notices)) {
         return result;
     }
 
@@ -112,6 +117,18 @@ TextRead CStringCode::readTextResult(int encoding, const QString &path) const
     return result;
 }
 
+TextRead CStringCode::readTextResult(int encoding, const QString &path) const
+{
+    try {
+        return readTextUnguarded(encoding, path);
+    } catch (const std::bad_alloc &) {
+        // The text outgrew memory while it was decoded.
+        TextRead failed;
+        failed.notices.add(fileErrorMessage(FileError::TooLarge, path, false));
+        return failed;
+    }
+}
+
 FileResult CStringCode::writeText(int encoding, const QString &path, const QString &text) const
 {
     const auto refuse = [] {
@@ -124,12 +141,20 @@ FileResult CStringCode::writeText(int encoding, const QString &path, const QStri
 
     // The target is replaced only on commit: a text the encoding cannot hold,
     // found in any slice, leaves the old file as it was.
+    // A failure of the file itself is told with its reason and the file's
+    // name, as the native writer tells it; only a text the encoding cannot
+    // hold gets the text-save message.
     SafeFileWriter writer(path);
+    const auto fileFailed = [&writer, &path] {
+        FileResult failed;
+        failed.notices.add(fileErrorMessage(writer.error(), path, true));
+        return failed;
+    };
     if (!writer.open())
-        return refuse();
+        return fileFailed();
     DiskEncoder encoder(encoding);
     if (!writer.write(encoder.mark()))
-        return refuse();
+        return fileFailed();
 
     const QStringView all(text);
     const qsizetype n = all.size();
@@ -139,19 +164,22 @@ FileResult CStringCode::writeText(int encoding, const QString &path, const QStri
         // Keep a surrogate pair, or a CR LF pair, in one slice.
         if (end < n && (QChar::isHighSurrogate(all[end - 1].unicode()) || all[end - 1] == u'\r'))
             ++end;
-        if (!encoder.encode(all.sliced(start, end - start), bytes) || !writer.write(bytes))
+        if (!encoder.encode(all.sliced(start, end - start), bytes))
             return refuse();
+        if (!writer.write(bytes))
+            return fileFailed();
         start = end;
     }
     if (!writer.commit())
-        return refuse();
+        return fileFailed();
     return FileResult{true, {}};
 }
 
 int CStringCode::detectEncoding(const QString &path) const
 {
     QByteArray bytes;
-    if (!readWholeFile(path, bytes))
+    Notices untold;
+    if (!readWholeFile(path, bytes, untold))
         return CodePage::Undecided;
     return encodingFromCodePage(detectCodePage(bytes.constData(), bytes.size()));
 }

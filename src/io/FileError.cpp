@@ -51,6 +51,8 @@ QString fileErrorMessage(FileError error, const QString &path, bool writing)
         return withPath(Msg::SharingViolation);
     case FileError::DiskFull:
         return withPath(Msg::DiskFull);
+    case FileError::TooLarge:
+        return withPath(Msg::FileTooLarge);
     case FileError::Other:
         break;
     }

@@ -10,6 +10,7 @@ enum class FileError {
     AccessDenied,
     SharingViolation,
     DiskFull,
+    TooLarge,         // beyond what a reader takes, or more than memory holds
     Other,
 };
 

@@ -2,13 +2,10 @@
 
 #include "io/ArchiveString.h"
 #include "io/FileError.h"
+#include "io/InputFile.h"
 #include "model/CUndoRedo.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
-#include <cerrno>
 
 namespace {
 
@@ -30,18 +27,13 @@ FileResult loadFile(const QString &folder, const QString &name, QList<CMD_ITEM> 
         return none;
     const QString path = QDir(folder).filePath(name);
     // Only a regular file is a history: opening a pipe would wait for a
-    // writer, and a device could be read forever.
-    if (!QFileInfo(path).isFile())
+    // writer, and a device could be read forever. A file that is not there
+    // (or cannot be opened) is an empty history, as before any change.
+    if (const FileError kind = InputFile::check(path); kind != FileError::None && kind != FileError::TooLarge)
         return none;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return none;
-
-    errno = 0;
-    const QByteArray bytes = file.readAll();
-    const int err = errno;
-    if (file.error() != QFileDevice::NoError)
-        return failed(err ? fileErrorFromErrno(err, false) : FileError::Other, path);
+    QByteArray bytes;
+    if (const FileError error = InputFile::readAll(path, bytes); error != FileError::None)
+        return failed(error, path);
 
     ArchiveReader in(bytes);
     qint32 count = 0;

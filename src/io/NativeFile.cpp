@@ -1,14 +1,13 @@
 #include "io/NativeFile.h"
 
 #include "io/ArchiveString.h"
+#include "io/InputFile.h"
 #include "io/SafeFileWriter.h"
 #include "model/CTreeList.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QtEndian>
 
-#include <cerrno>
+#include <new>
 
 namespace {
 
@@ -37,25 +36,6 @@ FileResult finish(FileResult result, FileError error, const QString &path, bool 
 FileResult failed(FileError error, const QString &path, bool writing)
 {
     return finish(FileResult(), error, path, writing);
-}
-
-// The errno of a failed open is the best witness; when Qt failed before the
-// system was asked, look at the path itself.
-FileError openError(int err, const QString &path)
-{
-    const QFileInfo info(path);
-    // A file is "not found" only where its folder exists.
-    if (err == ENOENT && !QFileInfo(info.absolutePath()).isDir())
-        return FileError::BadPath;
-    if (err != 0)
-        return fileErrorFromErrno(err, false);
-    if (info.isDir())
-        return FileError::BadPath;
-    if (!info.exists())
-        return FileError::NotFound;
-    if (!info.isReadable())
-        return FileError::AccessDenied;
-    return FileError::Other;
 }
 
 // Writes the header and one record per item; `bodyOf(item)` gives its body.
@@ -132,32 +112,23 @@ FileError NativeFile::parse(QByteArrayView bytes, NativeHeader &header,
     return FileError::None;
 }
 
-FileError NativeFile::readFrom(QIODevice &device, CTreeList &store, NativeHeader &header,
-                               Notices &notices)
+FileResult NativeFile::read(const QString &path, CTreeList &store, NativeHeader &header)
 {
     // The whole file in one read: one allocation of the file's own size,
     // which is all a bounds check needs to trust.
-    errno = 0;
-    const QByteArray bytes = device.readAll();
-    const int err = errno;
-    if (auto *file = qobject_cast<QFileDevice *>(&device); file && file->error() != QFileDevice::NoError)
-        return err ? fileErrorFromErrno(err, false) : FileError::Other;
-
-    return parse(bytes, header, [&store, &notices](qint32 level, const QString &body) {
-        store.appendItem(level, body, &notices);
-    });
-}
-
-FileResult NativeFile::read(const QString &path, CTreeList &store, NativeHeader &header)
-{
-    if (path.isEmpty())
-        return failed(FileError::BadPath, path, false);
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly))
-        return failed(openError(errno, path), path, false);
+    QByteArray bytes;
+    if (const FileError error = InputFile::readAll(path, bytes); error != FileError::None)
+        return failed(error, path, false);
     FileResult result;
-    const FileError error = readFrom(file, store, header, result.notices);
+    FileError error = FileError::None;
+    try {
+        error = parse(bytes, header, [&store, &result](qint32 level, const QString &body) {
+            store.appendItem(level, body, &result.notices);
+        });
+    } catch (const std::bad_alloc &) {
+        // The outline outgrew memory: what was read stays, the rest is told.
+        error = FileError::TooLarge;
+    }
     return finish(std::move(result), error, path, false);
 }
 

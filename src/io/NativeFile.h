@@ -11,7 +11,6 @@
 #include <functional>
 
 class CTreeList;
-class QIODevice;
 
 // The native document file (.qlo): header, then (level, body) records in
 // outline order. Also used for backups and branch files.
@@ -36,9 +35,6 @@ public:
     static FileResult write(const QString &path, const CTreeList &store, const NativeHeader &header,
                             qint32 currentNumber);
 
-    // The same on an open device; depth messages go to `notices`.
-    static FileError readFrom(QIODevice &device, CTreeList &store, NativeHeader &header,
-                              Notices &notices);
     static QByteArray headerBytes(const NativeHeader &header, qint32 currentNumber, qint32 count);
 
     // Walks a whole file image: the header into `header`, then `onItem` once
