@@ -503,7 +503,8 @@ void TestBranches::roundTripStopsWhenTheFileCannotBeWritten()
     QVERIFY(writeBytes(h.work(), "a file where the folder was"));
     ExternalEdit edit(*h.doc);
     QVERIFY(!edit.begin());
-    QCOMPARE(h.prompter.messages, QStringList{Msg::text(Msg::TextSaveError)});
+    const QString exchange = h.work() + u"/QuilloryTempFile.txt"_s;
+    QCOMPARE(h.prompter.messages, QStringList{exchange + u" に正しくないパスが含まれています。"_s});
 }
 
 void TestBranches::roundTripRefusedOnASinglePage()
@@ -651,7 +652,7 @@ void TestBranches::singlePageSaveFailureKeepsModified()
     h.doc->setModified(true);
     chooser.fileAnswers = {FakeFileChooser::choose(h.user + u"/無い/x.txt"_s, 1, 1)};
     QVERIFY(!page.save());
-    QCOMPARE(h.prompter.messages, QStringList{u"ファイルの保存でエラーが生じました"_s});
+    QCOMPARE(h.prompter.messages, QStringList{h.user + u"/無い/x.txt に正しくないパスが含まれています。"_s});
     QVERIFY(h.doc->isModified());
     // Outside single-page mode the text save does nothing.
     h.doc->setModified(false);

@@ -340,8 +340,10 @@ void TestExchange::failedExportReportsNothingAndLaunchesNothing()
                                  FakeFileChooser::exchange(paths[1], 2, Encoding::ShiftJis, false, true)};
     QVERIFY(!h.commands->textExport());
     QVERIFY(!h.commands->textExport());
+    // The missing folder is named with its reason; the text the encoding
+    // cannot hold gets the text-save message.
     QCOMPARE(h.prompter.messages,
-             QStringList(2, u"ファイルの保存でエラーが生じました"_s));
+             (QStringList{paths[0] + u" に正しくないパスが含まれています。"_s, u"ファイルの保存でエラーが生じました"_s}));
     QVERIFY(h.launcher.runs.isEmpty());
     QVERIFY(!QFileInfo::exists(paths[0]));
     QCOMPARE(readBytes(old), QByteArray("old"));

@@ -112,7 +112,12 @@ FileError NativeFile::parse(QByteArrayView bytes, NativeHeader &header,
     return FileError::None;
 }
 
-FileResult NativeFile::read(const QString &path, CTreeList &store, NativeHeader &header)
+namespace {
+
+// Reads the whole file, then hands its records to `onItem`: the outline and
+// the branch readers differ only in where the records go.
+FileResult readRecords(const QString &path, NativeHeader &header,
+                       const std::function<void(qint32, const QString &, Notices &)> &onItem)
 {
     // The whole file in one read: one allocation of the file's own size,
     // which is all a bounds check needs to trust.
@@ -122,8 +127,8 @@ FileResult NativeFile::read(const QString &path, CTreeList &store, NativeHeader 
     FileResult result;
     FileError error = FileError::None;
     try {
-        error = parse(bytes, header, [&store, &result](qint32 level, const QString &body) {
-            store.appendItem(level, body, &result.notices);
+        error = NativeFile::parse(bytes, header, [&onItem, &result](qint32 level, const QString &body) {
+            onItem(level, body, result.notices);
         });
     } catch (const std::bad_alloc &) {
         // The outline outgrew memory: what was read stays, the rest is told.
@@ -132,22 +137,20 @@ FileResult NativeFile::read(const QString &path, CTreeList &store, NativeHeader 
     return finish(std::move(result), error, path, false);
 }
 
+} // namespace
+
+FileResult NativeFile::read(const QString &path, CTreeList &store, NativeHeader &header)
+{
+    return readRecords(path, header, [&store](qint32 level, const QString &body, Notices &notices) {
+        store.appendItem(level, body, &notices);
+    });
+}
+
 FileResult NativeFile::readBranch(const QString &path, CTreeList &store, NativeHeader &header)
 {
-    if (path.isEmpty())
-        return failed(FileError::BadPath, path, false);
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly))
-        return failed(openError(errno, path), path, false);
-    errno = 0;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return failed(errno ? fileErrorFromErrno(errno, false) : FileError::Other, path, false);
-    const FileError error = parse(bytes, header, [&store](qint32 level, const QString &body) {
+    return readRecords(path, header, [&store](qint32 level, const QString &body, Notices &) {
         store.appendToBuffer(level, body);
     });
-    return finish(FileResult(), error, path, false);
 }
 
 FileResult NativeFile::write(const QString &path, const CTreeList &store, const NativeHeader &header,
