@@ -86,7 +86,7 @@ int main(int argc, char **argv)
             TextExchange::ExportText text;
             compose = std::min(compose, seconds([&] {
                 text = TextExchange::composeExport(h.doc->store(), TextExchange::AllItems, 0, true,
-                                                   h.doc->settings().LabelTop, h.doc->settings().LabelEnd);
+                                                   h.doc->settings().LabelTop, h.doc->settings().LabelEnd, 30, 40);
             }));
             write = std::min(write, seconds([&] { CStringCode().writeText(encoding, copy, text.file); }));
         }

@@ -123,9 +123,12 @@ void TestExchange::composeExport()
     QFETCH(QString, plain);
     Outline h;
     const TextExchange::ExportText text = TextExchange::composeExport(
-        h.doc->store(), TextExchange::Target(target), number, headings, Top, End);
+        h.doc->store(), TextExchange::Target(target), number, headings, Top, End, 3, 2);
     QCOMPARE(text.file, file);
-    QCOMPARE(text.plain, plain);
+    // Counted on the way, the same as counting the joined texts.
+    const TextExchange::PageCounts counts = TextExchange::countPages(plain, 3, 2);
+    QCOMPARE(text.counts.sheets, counts.sheets);
+    QCOMPARE(text.counts.pages, counts.pages);
 }
 
 void TestExchange::labelFromFileName_data()

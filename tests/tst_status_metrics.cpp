@@ -1,9 +1,33 @@
 #include "text/StatusMetrics.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 using namespace StatusMetrics;
+
+namespace {
+
+// The row rule written out plainly, line by line over the whole text: an
+// LF ends a line whose last character is taken as its CR; an LF that starts
+// a line makes the rest of the text one line.
+qint64 plainRows(const QString &text, qint64 width)
+{
+    const auto up = [width](qint64 n) { return (n + width - 1) / width; };
+    qint64 rows = 0;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        const qsizetype lf = text.indexOf(u'\n', start);
+        if (lf < 0 || lf == start)
+            return rows + up(text.size() - start);
+        const qint64 p = lf - start;
+        rows += p == 1 ? 1 : up(p - 1);
+        start = lf + 1;
+    }
+    return rows;
+}
+
+} // namespace
 
 class TestStatusMetrics : public QObject
 {
@@ -62,6 +86,39 @@ private slots:
         QFETCH(qint64, pages);
         QCOMPARE(countRows(text, rowWidth), rows);
         QCOMPARE(countPages(text, rowWidth, pageHeight), pages);
+
+        // Handed over in two pieces, cut anywhere, the count is the same.
+        for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+            RowCounter counter(rowWidth);
+            counter.add(QStringView(text).first(cut));
+            counter.add(QStringView(text).sliced(cut));
+            QCOMPARE(counter.rows(), rows);
+            QCOMPARE(counter.pages(pageHeight), pages);
+        }
+    }
+
+    // Line breaks, lone CRs and LFs and empty lines at the joints of many
+    // pieces: the counter must agree with counting the joined text.
+    void piecesCountAsTheirJoin()
+    {
+        QRandomGenerator random(20261213);
+        const QStringList atoms{u"a"_s, u"字"_s, u"\r\n"_s, u"\n"_s, u"\r"_s, QString()};
+        for (int round = 0; round < 2000; ++round) {
+            QStringList pieces;
+            const int count = random.bounded(1, 8);
+            for (int i = 0; i < count; ++i) {
+                QString piece;
+                const int length = random.bounded(0, 6);
+                for (int k = 0; k < length; ++k)
+                    piece += atoms.at(random.bounded(qsizetype(atoms.size())));
+                pieces.append(piece);
+            }
+            const qint64 width = random.bounded(1, 5);
+            RowCounter counter(width);
+            for (const QString &piece : pieces)
+                counter.add(piece);
+            QCOMPARE(counter.rows(), plainRows(pieces.join(QString()), width));
+        }
     }
 };
 

@@ -314,7 +314,8 @@ int QuilloryTool::exportText(const Options &options)
     const qint32 number = std::next(store.items().begin(), qsizetype(options.item - 1))->number;
     const auto target = TextExchange::Target(options.target);
     const TextExchange::ExportText text
-        = TextExchange::composeExport(store, target, number, options.headings, options.top, options.end);
+        = TextExchange::composeExport(store, target, number, options.headings, options.top, options.end,
+                                      options.row, options.col);
     const QString &out = options.files.at(1);
     const FileResult written = CStringCode().writeText(options.to, out, text.file);
     tell(written.notices);
@@ -323,7 +324,7 @@ int QuilloryTool::exportText(const Options &options)
         return FileFailure;
     }
     if (target != TextExchange::SelectedItem) {
-        const TextExchange::PageCounts counts = TextExchange::countPages(text.plain, options.row, options.col);
+        const TextExchange::PageCounts &counts = text.counts;
         writeStdout(QStringLiteral("sheets %1\npages %2\n").arg(counts.sheets).arg(counts.pages));
     }
     return Success;

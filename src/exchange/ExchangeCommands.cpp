@@ -110,7 +110,8 @@ bool ExchangeCommands::textExport()
 
     m_doc.writeBack(settings.Display_Lable != 0);
     const TextExchange::ExportText text = TextExchange::composeExport(
-        m_doc.store(), target, m_doc.currentNumber(), headings, settings.LabelTop, settings.LabelEnd);
+        m_doc.store(), target, m_doc.currentNumber(), headings, settings.LabelTop, settings.LabelEnd,
+        settings.Page_Row, settings.Page_Col);
     const FileResult written = m_doc.stringCode().writeText(choice.encodingIndex, choice.path, text.file);
     m_doc.showNotices(written.notices);
     // Nothing was written: no length to report and nothing to hand on.
@@ -118,7 +119,7 @@ bool ExchangeCommands::textExport()
         return false;
 
     if (target != TextExchange::SelectedItem) {
-        const TextExchange::PageCounts counts = TextExchange::countPages(text.plain, settings.Page_Row, settings.Page_Col);
+        const TextExchange::PageCounts &counts = text.counts;
         const char16_t *report = target == TextExchange::OneLevel ? Msg::ExportLevelReport : Msg::ExportAllReport;
         tell(Msg::text(report)
                  .arg(QFileInfo(choice.path).fileName())

@@ -18,7 +18,7 @@ QString composeHeading(bool headings, const QString &label, const QString &text,
 }
 
 ExportText composeExport(const CTreeList &store, Target target, qint32 number, bool headings,
-                         const QString &top, const QString &end)
+                         const QString &top, const QString &end, qint64 pageRow, qint64 pageCol)
 {
     ExportText out;
     if (!store.isValidIndex(number))
@@ -31,34 +31,34 @@ ExportText composeExport(const CTreeList &store, Target target, qint32 number, b
 
     const bool levelOnly = target == OneLevel;
     const qint32 level = store.getLevel(number);
-    // One pass to size both strings, one to fill them: a 100,000-item
-    // outline must not reallocate tens of megabytes over and over.
-    qsizetype plainSize = 0;
-    qsizetype headingsSize = 0;
+    // One pass to size the text, one to fill it: a 100,000-item outline
+    // must not reallocate tens of megabytes over and over.
+    qsizetype size = 0;
     for (const TREE_ITEM &item : store.items()) {
         if (levelOnly && item.level != level)
             continue;
-        const qsizetype bodySize = store.getBody(item.number).size();
-        plainSize += bodySize;
-        headingsSize += top.size() + end.size();
+        size += store.bodies().at(item.number).size() + (headings ? top.size() + end.size() : 0);
     }
-    out.plain.reserve(plainSize);
-    if (headings)
-        out.file.reserve(plainSize + headingsSize);
+    out.file.reserve(size);
+    StatusMetrics::RowCounter sheetRows(20);
+    StatusMetrics::RowCounter userRows(pageRow);
     for (const TREE_ITEM &item : store.items()) {
         if (levelOnly && item.level != level)
             continue;
-        const LabelAndText part = store.getLabelAndText(item.number);
-        out.plain += part.text;
+        // Views into the store's bodies: no copy of a body but the one
+        // into the file's text.
+        const QStringView body = store.bodies().at(item.number);
+        const QStringView text = textViewOf(body);
+        sheetRows.add(text);
+        userRows.add(text);
         if (headings) {
             out.file += top;
-            out.file += part.label;
+            out.file += labelViewOf(body);
             out.file += end;
-            out.file += part.text;
         }
+        out.file += text;
     }
-    if (!headings)
-        out.file = out.plain;
+    out.counts = {sheetRows.pages(20), userRows.pages(pageCol)};
     return out;
 }
 

@@ -15,19 +15,6 @@ enum Target { SelectedItem = 0, OneLevel = 1, AllItems = 2 };
 QString composeHeading(bool headings, const QString &label, const QString &text,
                        const QString &top, const QString &end);
 
-struct ExportText
-{
-    QString file;  // what goes into the file
-    QString plain; // the joined texts without headings: what the counts measure
-};
-
-// The export of `target` around item `number`: its own text, or the texts
-// of every item of its level (anywhere in the outline) or of all items,
-// joined in outline order without a separator. `plain` is filled only for
-// the joined targets. An invalid number gives empty texts.
-ExportText composeExport(const CTreeList &store, Target target, qint32 number, bool headings,
-                         const QString &top, const QString &end);
-
 // Manuscript sheets (20 x 20) and pages of the user's format of a text.
 // A format below 1 gives 0 pages.
 struct PageCounts
@@ -36,6 +23,21 @@ struct PageCounts
     qint64 pages = 0;
 };
 PageCounts countPages(const QString &plain, qint64 pageRow, qint64 pageCol);
+
+struct ExportText
+{
+    QString file;      // what goes into the file
+    PageCounts counts; // of the joined texts without headings
+};
+
+// The export of `target` around item `number`: its own text, or the texts
+// of every item of its level (anywhere in the outline) or of all items,
+// joined in outline order without a separator. The counts, in the user's
+// format of pageRow characters by pageCol lines, are taken on the way
+// (without a second copy of the texts) for the joined targets only. An
+// invalid number gives an empty text.
+ExportText composeExport(const CTreeList &store, Target target, qint32 number, bool headings,
+                         const QString &top, const QString &end, qint64 pageRow, qint64 pageCol);
 
 // The label an imported file gives its item: the file name up to its last
 // '.', or the whole name when that would leave nothing.

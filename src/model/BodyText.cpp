@@ -1,15 +1,27 @@
 #include "model/BodyText.h"
 
+QStringView labelViewOf(QStringView body)
+{
+    const qsizetype p = body.indexOf(u'\r');
+    return p >= 1 ? body.first(p) : QStringView();
+}
+
+QStringView textViewOf(QStringView body)
+{
+    const qsizetype p = body.indexOf(u'\n');
+    return p >= 1 ? body.sliced(p + 1) : body;
+}
+
 QString labelFromBody(const QString &body)
 {
-    const qsizetype p = body.indexOf(QLatin1Char('\r'));
-    return p >= 1 ? body.left(p) : QString();
+    return labelViewOf(body).toString();
 }
 
 QString bodyWithoutLabel(const QString &body)
 {
-    const qsizetype p = body.indexOf(QLatin1Char('\n'));
-    return p >= 1 ? body.mid(p + 1) : body;
+    const QStringView text = textViewOf(body);
+    // The whole body shares its data instead of being copied.
+    return text.size() == body.size() ? body : text.toString();
 }
 
 LabelAndText labelAndText(const QString &body)

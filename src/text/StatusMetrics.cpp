@@ -25,33 +25,62 @@ qint64 countCharacters(QStringView text, bool labelDisplay)
     return text.size() - breaks - k;
 }
 
+void RowCounter::add(QStringView piece)
+{
+    if (m_width < 1)
+        return;
+    if (m_tail) {
+        m_line += piece.size();
+        return;
+    }
+    qsizetype start = 0;
+    while (start < piece.size()) {
+        const qsizetype lf = piece.indexOf(u'\n', start);
+        if (lf < 0) {
+            m_line += piece.size() - start;
+            return;
+        }
+        const qint64 p = m_line + (lf - start);
+        if (p == 0) {
+            // An LF at the start of a line: the rest, LF included, is one
+            // final line.
+            m_tail = true;
+            m_line = piece.size() - lf;
+            return;
+        }
+        // The character before the LF is taken as the CR of the pair.
+        m_rows += p == 1 ? 1 : ceilDiv(p - 1, m_width);
+        m_line = 0;
+        start = lf + 1;
+    }
+}
+
+qint64 RowCounter::rows() const
+{
+    if (m_width < 1)
+        return 0;
+    return m_rows + ceilDiv(m_line, m_width);
+}
+
+qint64 RowCounter::pages(qint64 pageHeight) const
+{
+    if (m_width < 1 || pageHeight < 1)
+        return 0;
+    return ceilDiv(rows(), pageHeight);
+}
+
 qint64 countRows(QStringView text, qint64 rowWidth)
 {
-    if (rowWidth < 1)
-        return 0;
-    qint64 rows = 0;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        const qsizetype lf = text.indexOf(u'\n', start);
-        const qsizetype p = lf < 0 ? -1 : lf - start;
-        if (p >= 1) {
-            // The character before the LF is taken as the CR of the pair.
-            rows += p == 1 ? 1 : ceilDiv(p - 1, rowWidth);
-            start = lf + 1;
-        } else {
-            // No LF, or one at the very start: the rest is one final line.
-            rows += ceilDiv(text.size() - start, rowWidth);
-            break;
-        }
-    }
-    return rows;
+    RowCounter counter(rowWidth);
+    counter.add(text);
+    return counter.rows();
 }
 
 qint64 countPages(QStringView text, qint64 rowWidth, qint64 pageHeight)
 {
-    if (rowWidth < 1 || pageHeight < 1)
-        return 0;
-    return ceilDiv(countRows(text, rowWidth), pageHeight);
+    RowCounter counter(rowWidth);
+    counter.add(text);
+    return counter.pages(pageHeight);
 }
 
 } // namespace StatusMetrics

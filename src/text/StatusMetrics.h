@@ -16,4 +16,24 @@ qint64 countPages(QStringView text, qint64 rowWidth, qint64 pageHeight);
 // The rows that countPages lays out, before they are divided into pages.
 qint64 countRows(QStringView text, qint64 rowWidth);
 
+// countRows of a text handed over in pieces (an export joins thousands of
+// bodies): the same count as for the pieces joined, without joining them.
+class RowCounter
+{
+public:
+    explicit RowCounter(qint64 rowWidth) : m_width(rowWidth) {}
+    void add(QStringView piece);
+    qint64 rows() const;
+    // Pages of pageHeight rows; 0 for a format below 1.
+    qint64 pages(qint64 pageHeight) const;
+
+private:
+    qint64 m_width;
+    qint64 m_rows = 0;
+    // Characters of the line not yet ended by an LF.
+    qint64 m_line = 0;
+    // An LF that starts a line makes the whole rest of the text one line.
+    bool m_tail = false;
+};
+
 } // namespace StatusMetrics
