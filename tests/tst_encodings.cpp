@@ -2,6 +2,7 @@
 #include "RealEncodings.h"
 #include "RecordingPrompter.h"
 #include "io/CStringCode.h"
+#include "io/TextFileWriter.h"
 #include "io/CodePage932.h"
 #include "io/EncodingScores.h"
 
@@ -890,6 +891,26 @@ void TestEncodings::longWritesMatchPlainEncoding()
     QCOMPARE(m_prompter.tell(codec.writeText(encoding, path, text)).ok, expected.has_value());
     QCOMPARE(contents(path), expected.value_or(old));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"長い.txt"_s});
+
+    // The same text handed over in pieces cut anywhere, around the slice
+    // boundaries above all, gives the same bytes (or the same refusal).
+    QRandomGenerator rng(quint32(text.size()) + quint32(encoding));
+    for (int round = 0; round < 4; ++round) {
+        QCOMPARE(writeFixture(old, u"長い.txt"_s), path);
+        TextFileWriter writer(encoding, path);
+        const QStringView all(text);
+        qsizetype at = 0;
+        while (at < all.size()) {
+            qsizetype size = round == 0 ? 1 : qsizetype(rng.bounded(1, 70000));
+            if (round == 1 && at < 65536)
+                size = 65535 - at + qsizetype(rng.bounded(0, 3)); // a piece ending at a boundary
+            size = qMin(size, all.size() - at);
+            writer.write(all.sliced(at, size));
+            at += size;
+        }
+        QCOMPARE(m_prompter.tell(writer.commit()).ok, expected.has_value());
+        QCOMPARE(contents(path), expected.value_or(old));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestEncodings)

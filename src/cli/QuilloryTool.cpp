@@ -4,6 +4,7 @@
 #include "ToolTexts.h"
 #include "text/StatusMetrics.h"
 #include "exchange/TextExchange.h"
+#include "io/TextFileWriter.h"
 #include "io/CStringCode.h"
 #include "io/OutlineFileIo.h"
 #include "model/BodyText.h"
@@ -313,18 +314,18 @@ int QuilloryTool::exportText(const Options &options)
     }
     const qint32 number = std::next(store.items().begin(), qsizetype(options.item - 1))->number;
     const auto target = TextExchange::Target(options.target);
-    const TextExchange::ExportText text
-        = TextExchange::composeExport(store, target, number, options.headings, options.top, options.end,
-                                      options.row, options.col);
     const QString &out = options.files.at(1);
-    const FileResult written = CStringCode().writeText(options.to, out, text.file);
+    TextFileWriter writer(options.to, out);
+    const TextExchange::PageCounts counts
+        = TextExchange::writeExport(store, target, number, options.headings, options.top, options.end,
+                                    options.row, options.col, [&writer](QStringView piece) { writer.write(piece); });
+    const FileResult written = writer.commit();
     tell(written.notices);
     if (!written.ok) {
         tell(Msg::text(ToolText::NotWritten).arg(out));
         return FileFailure;
     }
     if (target != TextExchange::SelectedItem) {
-        const TextExchange::PageCounts &counts = text.counts;
         writeStdout(QStringLiteral("sheets %1\npages %2\n").arg(counts.sheets).arg(counts.pages));
     }
     return Success;

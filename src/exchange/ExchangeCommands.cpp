@@ -3,6 +3,7 @@
 #include "Messages.h"
 #include "document/CQuilloryDoc.h"
 #include "exchange/TextExchange.h"
+#include "io/TextFileWriter.h"
 #include "platform/Clipboard.h"
 #include "platform/FileChooser.h"
 #include "platform/Launcher.h"
@@ -109,17 +110,18 @@ bool ExchangeCommands::textExport()
     }
 
     m_doc.writeBack(settings.Display_Lable != 0);
-    const TextExchange::ExportText text = TextExchange::composeExport(
+    // Written as it is composed: the export is never held whole.
+    TextFileWriter writer(choice.encodingIndex, choice.path);
+    const TextExchange::PageCounts counts = TextExchange::writeExport(
         m_doc.store(), target, m_doc.currentNumber(), headings, settings.LabelTop, settings.LabelEnd,
-        settings.Page_Row, settings.Page_Col);
-    const FileResult written = m_doc.stringCode().writeText(choice.encodingIndex, choice.path, text.file);
+        settings.Page_Row, settings.Page_Col, [&writer](QStringView piece) { writer.write(piece); });
+    const FileResult written = writer.commit();
     m_doc.showNotices(written.notices);
     // Nothing was written: no length to report and nothing to hand on.
     if (!written.ok)
         return false;
 
     if (target != TextExchange::SelectedItem) {
-        const TextExchange::PageCounts &counts = text.counts;
         const char16_t *report = target == TextExchange::OneLevel ? Msg::ExportLevelReport : Msg::ExportAllReport;
         tell(Msg::text(report)
                  .arg(QFileInfo(choice.path).fileName())

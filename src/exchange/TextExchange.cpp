@@ -17,48 +17,51 @@ QString composeHeading(bool headings, const QString &label, const QString &text,
     return top + label + end + text;
 }
 
-ExportText composeExport(const CTreeList &store, Target target, qint32 number, bool headings,
-                         const QString &top, const QString &end, qint64 pageRow, qint64 pageCol)
+PageCounts writeExport(const CTreeList &store, Target target, qint32 number, bool headings,
+                       const QString &top, const QString &end, qint64 pageRow, qint64 pageCol,
+                       const std::function<void(QStringView)> &sink)
 {
-    ExportText out;
     if (!store.isValidIndex(number))
-        return out;
+        return {};
     if (target == SelectedItem) {
-        const LabelAndText item = store.getLabelAndText(number);
-        out.file = composeHeading(headings, item.label, item.text, top, end);
-        return out;
+        const QStringView body = store.bodies().at(number);
+        if (headings) {
+            sink(top);
+            sink(labelViewOf(body));
+            sink(end);
+        }
+        sink(textViewOf(body));
+        return {};
     }
 
     const bool levelOnly = target == OneLevel;
     const qint32 level = store.getLevel(number);
-    // One pass to size the text, one to fill it: a 100,000-item outline
-    // must not reallocate tens of megabytes over and over.
-    qsizetype size = 0;
-    for (const TREE_ITEM &item : store.items()) {
-        if (levelOnly && item.level != level)
-            continue;
-        size += store.bodies().at(item.number).size() + (headings ? top.size() + end.size() : 0);
-    }
-    out.file.reserve(size);
     StatusMetrics::RowCounter sheetRows(20);
     StatusMetrics::RowCounter userRows(pageRow);
     for (const TREE_ITEM &item : store.items()) {
         if (levelOnly && item.level != level)
             continue;
-        // Views into the store's bodies: no copy of a body but the one
-        // into the file's text.
+        // Views into the store's bodies: nothing is copied on the way.
         const QStringView body = store.bodies().at(item.number);
         const QStringView text = textViewOf(body);
         sheetRows.add(text);
         userRows.add(text);
         if (headings) {
-            out.file += top;
-            out.file += labelViewOf(body);
-            out.file += end;
+            sink(top);
+            sink(labelViewOf(body));
+            sink(end);
         }
-        out.file += text;
+        sink(text);
     }
-    out.counts = {sheetRows.pages(20), userRows.pages(pageCol)};
+    return {sheetRows.pages(20), userRows.pages(pageCol)};
+}
+
+ExportText composeExport(const CTreeList &store, Target target, qint32 number, bool headings,
+                         const QString &top, const QString &end, qint64 pageRow, qint64 pageCol)
+{
+    ExportText out;
+    out.counts = writeExport(store, target, number, headings, top, end, pageRow, pageCol,
+                             [&out](QStringView piece) { out.file += piece; });
     return out;
 }
 

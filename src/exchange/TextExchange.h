@@ -1,5 +1,8 @@
 #pragma once
 #include <QString>
+#include <QStringView>
+
+#include <functional>
 
 class CTreeList;
 
@@ -38,6 +41,12 @@ struct ExportText
 // invalid number gives an empty text.
 ExportText composeExport(const CTreeList &store, Target target, qint32 number, bool headings,
                          const QString &top, const QString &end, qint64 pageRow, qint64 pageCol);
+
+// The same text handed piece by piece to `sink` (an encoding file writer,
+// say), so that the whole export is never held; returns the counts.
+PageCounts writeExport(const CTreeList &store, Target target, qint32 number, bool headings,
+                       const QString &top, const QString &end, qint64 pageRow, qint64 pageCol,
+                       const std::function<void(QStringView)> &sink);
 
 // The label an imported file gives its item: the file name up to its last
 // '.', or the whole name when that would leave nothing.

@@ -2,11 +2,10 @@
 
 #include "Messages.h"
 #include "io/ByteOrderMarks.h"
-#include "io/DiskEncoder.h"
 #include "io/InputFile.h"
 #include "io/EncodingScores.h"
 #include "io/LineBreaks.h"
-#include "io/SafeFileWriter.h"
+#include "io/TextFileWriter.h"
 #include "io/TextDecoders.h"
 
 #include <QFileInfo>
@@ -51,10 +50,6 @@ int encodingFromCodePage(int code)
         return code;
     }
 }
-
-// Units per slice of a text being written: the slice and its bytes stay in
-// the processor's cache.
-constexpr qsizetype SliceUnits = 64 * 1024;
 
 } // namespace
 
@@ -131,48 +126,9 @@ TextRead CStringCode::readTextResult(int encoding, const QString &path) const
 
 FileResult CStringCode::writeText(int encoding, const QString &path, const QString &text) const
 {
-    const auto refuse = [] {
-        FileResult failed;
-        failed.notices.add(Msg::text(Msg::TextSaveError));
-        return failed;
-    };
-    if (encoding < Encoding::ShiftJis || encoding > Encoding::Utf16Le)
-        return refuse();
-
-    // The target is replaced only on commit: a text the encoding cannot hold,
-    // found in any slice, leaves the old file as it was.
-    // A failure of the file itself is told with its reason and the file's
-    // name, as the native writer tells it; only a text the encoding cannot
-    // hold gets the text-save message.
-    SafeFileWriter writer(path);
-    const auto fileFailed = [&writer, &path] {
-        FileResult failed;
-        failed.notices.add(fileErrorMessage(writer.error(), path, true));
-        return failed;
-    };
-    if (!writer.open())
-        return fileFailed();
-    DiskEncoder encoder(encoding);
-    if (!writer.write(encoder.mark()))
-        return fileFailed();
-
-    const QStringView all(text);
-    const qsizetype n = all.size();
-    QByteArray bytes;
-    for (qsizetype start = 0; start < n;) {
-        qsizetype end = std::min(start + SliceUnits, n);
-        // Keep a surrogate pair, or a CR LF pair, in one slice.
-        if (end < n && (QChar::isHighSurrogate(all[end - 1].unicode()) || all[end - 1] == u'\r'))
-            ++end;
-        if (!encoder.encode(all.sliced(start, end - start), bytes))
-            return refuse();
-        if (!writer.write(bytes))
-            return fileFailed();
-        start = end;
-    }
-    if (!writer.commit())
-        return fileFailed();
-    return FileResult{true, {}};
+    TextFileWriter writer(encoding, path);
+    writer.write(text);
+    return writer.commit();
 }
 
 int CStringCode::detectEncoding(const QString &path) const
