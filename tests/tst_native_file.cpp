@@ -507,6 +507,71 @@ private slots:
         QCOMPARE(readBytes(file), old);
     }
 
+    // A save replaces only a regular file: a pipe, a device or a link to one
+    // is refused before anything is written, and stays what it was.
+    void saveRefusesTargetsThatAreNoFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("named pipe") << u"fifo"_s;
+        QTest::newRow("link to the null device") << u"device link"_s;
+    }
+    void saveRefusesTargetsThatAreNoFiles()
+    {
+        QFETCH(QString, kind);
+        const QString file = path(kind + u" 保存先.qlo"_s);
+        if (kind == u"fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(u"/dev/null"_s, file));
+        RecordingPrompter prompter;
+        CTreeList store;
+        store.insertFirstItem(u"本文\r\n"_s);
+        NativeHeader header;
+        QVERIFY(!prompter.tell(NativeFile::write(file, store, header, 0)).ok);
+        QCOMPARE(prompter.messages, QStringList{file + u" に正しくないパスが含まれています。"_s});
+        struct stat st{};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+        QVERIFY(kind == u"fifo" ? S_ISFIFO(st.st_mode) : S_ISCHR(st.st_mode));
+        QVERIFY(QFileInfo(u"/dev/null"_s).exists());
+    }
+
+    // What a save keeps of the file it replaces: its permission bits, the
+    // link that leads to it, and a file nobody may write stays unwritten,
+    // also for root.
+    void saveKeepsWhatItReplaces()
+    {
+        const auto modeOf = [](const QString &file) {
+            struct stat st{};
+            return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+        };
+        RecordingPrompter prompter;
+        CTreeList store;
+        store.insertFirstItem(u"新しい版\r\n"_s);
+        NativeHeader header;
+
+        // Not what a new file would get (0644 under the usual umask).
+        const QString file = path(u"共有.qlo"_s);
+        QVERIFY(writeBytes(file, "old"));
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+        QVERIFY(prompter.tell(NativeFile::write(file, store, header, 0)).ok);
+        QCOMPARE(modeOf(file), 0640);
+
+        const QString link = path(u"近道.qlo"_s);
+        QVERIFY(QFile::link(file, link));
+        QVERIFY(prompter.tell(NativeFile::write(link, store, header, 0)).ok);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readBytes(link), readBytes(file));
+        QCOMPARE(modeOf(file), 0640);
+
+        const QString locked = path(u"読取専用.qlo"_s);
+        QVERIFY(writeBytes(locked, "old"));
+        QCOMPARE(::chmod(QFile::encodeName(locked).constData(), 0440), 0);
+        QVERIFY(!prompter.tell(NativeFile::write(locked, store, header, 0)).ok);
+        QCOMPARE(prompter.messages.last(), locked + u" へのアクセスは拒否されました。"_s);
+        QCOMPARE(readBytes(locked), QByteArray("old"));
+        QCOMPARE(modeOf(locked), 0440);
+    }
+
     void failedSaveKeepsTheOldFile()
     {
         QTemporaryDir dir;

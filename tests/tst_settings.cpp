@@ -472,14 +472,21 @@ private slots:
     void workFolderIsPlainConcatenation_data()
     {
         QTest::addColumn<QString>("userPath");
+        QTest::addColumn<QString>("userFolder");
         QTest::addColumn<QString>("workFolder");
-        QTest::newRow("no trailing separator") << u"/home/u/ユーザー"_s << u"/home/u/ユーザー/Work"_s;
-        QTest::newRow("trailing separator doubles") << u"/home/u/ユーザー/"_s << u"/home/u/ユーザー//Work"_s;
-        QTest::newRow("empty") << QString() << u"/Work"_s;
+        QTest::newRow("no trailing separator")
+            << u"/home/u/ユーザー"_s << u"/home/u/ユーザー"_s << u"/home/u/ユーザー/Work"_s;
+        QTest::newRow("trailing separator doubles")
+            << u"/home/u/ユーザー/"_s << u"/home/u/ユーザー/"_s << u"/home/u/ユーザー//Work"_s;
+        // Never the root or the folder the program was started in.
+        const QString fallback = u"/home/試験/文書/Quillory/User"_s;
+        QTest::newRow("empty falls back") << QString() << fallback << fallback + u"/Work"_s;
+        QTest::newRow("relative falls back") << u"User"_s << fallback << fallback + u"/Work"_s;
     }
     void workFolderIsPlainConcatenation()
     {
         QFETCH(QString, userPath);
+        QFETCH(QString, userFolder);
         QFETCH(QString, workFolder);
 
         // Right after reading a stored value...
@@ -487,7 +494,8 @@ private slots:
         backend.setRaw(SettingsSection::Settings, u"User_Path", userPath);
         QuillorySettings s(fixedDocuments(TestDocuments));
         s.exchangeSettings(false, backend);
-        QCOMPARE(s.userFolder(), userPath);
+        QCOMPARE(s.userFolder(), userFolder);
+        QCOMPARE(s.User_Path, userFolder);
         QCOMPARE(s.workFolder(), workFolder);
 
         // ...and right after writing one changed in memory.
@@ -495,7 +503,7 @@ private slots:
         t.User_Path = userPath;
         QCOMPARE(t.workFolder(), u"/home/試験/文書/Quillory/User/Work"_s);
         t.exchangeSettings(true, backend);
-        QCOMPARE(t.userFolder(), userPath);
+        QCOMPARE(t.userFolder(), userFolder);
         QCOMPARE(t.workFolder(), workFolder);
     }
 

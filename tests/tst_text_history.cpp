@@ -660,6 +660,24 @@ private slots:
         QCOMPARE(readBytes(work.filePath(u"下位/中身.txt"_s)), QByteArray("inner"));
     }
 
+    // A Work folder that is a link to another folder (the writer's own
+    // manuscripts, say) is not emptied: nothing there is the program's.
+    void workFolderThatIsALinkIsLeftAlone()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QDir top(root.path());
+        QVERIFY(top.mkdir(u"原稿"_s));
+        const QString manuscript = top.filePath(u"原稿/第一章.txt"_s);
+        QVERIFY(writeBytes(manuscript, "keep me"));
+        const QString work = top.filePath(u"Work"_s);
+        QVERIFY(QFile::link(top.filePath(u"原稿"_s), work));
+
+        WorkFolder::removeFiles(work);
+
+        QCOMPARE(readBytes(manuscript), QByteArray("keep me"));
+    }
+
     void listings()
     {
         CUndoRedo history;

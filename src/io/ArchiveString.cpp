@@ -58,8 +58,10 @@ void append(QByteArray &out, QStringView text)
             }
         }
     }
-    // A plain copy on little-endian machines.
-    qToLittleEndian<quint16>(text.utf16(), text.size(), p);
+    // A plain copy on little-endian machines; an empty text may have no
+    // data at all, and a copy from nowhere is undefined even for no bytes.
+    if (!text.isEmpty())
+        qToLittleEndian<quint16>(text.utf16(), text.size(), p);
 }
 
 } // namespace ArchiveString

@@ -1,9 +1,11 @@
 #include "io/SafeFileWriter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <sys/stat.h>
 
 #if defined(Q_OS_LINUX)
 #include <fcntl.h>
@@ -59,6 +61,22 @@ bool SafeFileWriter::open()
     if (m_path.isEmpty() || target.fileName().isEmpty() || target.isDir()) {
         m_error = FileError::BadPath;
         return false;
+    }
+    // What the name stands for now (through a link): only a regular file is
+    // replaced. A pipe, a device or a socket would be swapped for a plain
+    // file, a device even when running as root.
+    struct stat st{};
+    if (::stat(QFile::encodeName(m_path).constData(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            m_error = FileError::BadPath;
+            return false;
+        }
+        // A file nobody may write stays as it is, also for root, as it
+        // would for the desktop user.
+        if ((st.st_mode & 0222) == 0) {
+            m_error = FileError::AccessDenied;
+            return false;
+        }
     }
     const QFileInfo folder(target.absolutePath());
     if (!folder.exists() || !folder.isDir()) {

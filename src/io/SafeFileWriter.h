@@ -7,7 +7,10 @@
 
 // Writes a whole file into a temporary file beside it and replaces the target
 // only when every byte is on disk. On any failure the old file is left byte
-// for byte and error() tells why.
+// for byte and error() tells why. Only a regular file is replaced (a link to
+// one keeps the link and replaces its file); QSaveFile gives the new file
+// the permission bits of the old one.
+// Being a new file, the result is no longer hard-linked to other names.
 //
 // QSaveFile alone is not enough: it can report success after a short write
 // (disk full), so every write is checked, and the temporary is flushed and

@@ -165,7 +165,8 @@ QString decodeUtf16Le(QByteArrayView bytes)
     QString out(units + (oddByte ? 1 : 0), Qt::Uninitialized);
     // Units are taken as they are, lone surrogates included, so that such a
     // text is written back unchanged.
-    qFromLittleEndian<char16_t>(bytes.data(), units, out.data());
+    if (units > 0) // an empty file has no data to copy from
+        qFromLittleEndian<char16_t>(bytes.data(), units, out.data());
     if (oddByte)
         out[units] = QChar::ReplacementCharacter;
     return out;

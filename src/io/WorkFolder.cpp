@@ -6,8 +6,12 @@
 
 void WorkFolder::removeFiles(const QString &folder)
 {
-    // An empty path would be the current folder, which is nobody's work folder.
+    // An empty path would be the current folder, which is nobody's work
+    // folder; a link could lead anywhere, so only a real folder is emptied.
     if (folder.isEmpty())
+        return;
+    const QFileInfo self(folder);
+    if (self.isSymLink() || !self.isDir())
         return;
     const QFileInfoList entries = QDir(folder).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);

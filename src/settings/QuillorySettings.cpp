@@ -121,6 +121,10 @@ void QuillorySettings::exchangeSettings(bool store, SettingsBackend &backend)
 
 void QuillorySettings::deriveFolders()
 {
+    // An empty or relative path would put the folders at the root or
+    // wherever the program happened to be started.
+    if (User_Path.isEmpty() || QDir::isRelativePath(User_Path))
+        User_Path = defaultUserFolder();
     m_userFolder = User_Path;
     m_workFolder = User_Path + QDir::separator() + u"Work"_s;
 }
