@@ -255,16 +255,19 @@ FileChoice QtFileChooser::choiceOf(const Dialog &dialog, bool accepted)
     return choice;
 }
 
+FileChoice QtFileChooser::runDialog(const Dialog &dialog)
+{
+    return choiceOf(dialog, dialog.dialog->exec() == QDialog::Accepted);
+}
+
 FileChoice QtFileChooser::chooseOpenDocument(const OpenDocumentRequest &request)
 {
-    const Dialog dialog = buildOpenDialog(request, parentWidget());
-    return choiceOf(dialog, dialog.dialog->exec() == QDialog::Accepted);
+    return runDialog(buildOpenDialog(request, parentWidget()));
 }
 
 FileChoice QtFileChooser::chooseSaveDocumentAs(const SaveDocumentRequest &request)
 {
-    const Dialog dialog = buildSaveAsDialog(request, parentWidget());
-    return choiceOf(dialog, dialog.dialog->exec() == QDialog::Accepted);
+    return runDialog(buildSaveAsDialog(request, parentWidget()));
 }
 
 FileChoice QtFileChooser::chooseFolder(const FolderRequest &request)
@@ -296,24 +299,20 @@ FileChoice QtFileChooser::chooseExecutable(const ExecutableRequest &request)
 
 FileChoice QtFileChooser::chooseTextImport(const TextImportRequest &request)
 {
-    const Dialog dialog = buildTextImportDialog(request, parentWidget());
-    return choiceOf(dialog, dialog.dialog->exec() == QDialog::Accepted);
+    return runDialog(buildTextImportDialog(request, parentWidget()));
 }
 
 FileChoice QtFileChooser::chooseTextExport(const TextExportRequest &request)
 {
-    const Dialog dialog = buildTextExportDialog(request, parentWidget());
-    return choiceOf(dialog, dialog.dialog->exec() == QDialog::Accepted);
+    return runDialog(buildTextExportDialog(request, parentWidget()));
 }
 
 FileChoice QtFileChooser::chooseAppFile(const AppFileRequest &request)
 {
-    const Dialog dialog = buildAppFileDialog(request, parentWidget());
-    return choiceOf(dialog, dialog.dialog->exec() == QDialog::Accepted);
+    return runDialog(buildAppFileDialog(request, parentWidget()));
 }
 
 FileChoice QtFileChooser::chooseFile(const FileRequest &request)
 {
-    const Dialog dialog = buildFileDialog(request, parentWidget());
-    return choiceOf(dialog, dialog.dialog->exec() == QDialog::Accepted);
+    return runDialog(buildFileDialog(request, parentWidget()));
 }

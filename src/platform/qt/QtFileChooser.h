@@ -51,6 +51,8 @@ public:
     static Dialog buildFileDialog(const FileRequest &request, QWidget *parent);
     // The answer a finished dialog gives.
     static FileChoice choiceOf(const Dialog &dialog, bool accepted);
+    // Shows the dialog modally and gives its answer.
+    static FileChoice runDialog(const Dialog &dialog);
 
 private:
     QWidget *parentWidget() const;
