@@ -279,4 +279,17 @@ inline constexpr char16_t AppFilterCsv[] = u"階層付ＣＳＶファイル";
 inline constexpr char16_t AppNotSet[] = u"外部アプリケーションが設定されていません。環境設定で指定して下さい。";
 inline constexpr char16_t AppNotStarted[] = u"外部アプリケーション %1 を起動できませんでした。";
 inline constexpr char16_t AppWaiting[] = u"外部アプリケーション %1 の終了を待っています。\r\n終了するまで編集はできません。";
+// Crash recovery: %1 the document's file name, %2 when the copy was taken.
+// Yes restores, No discards, Cancel keeps the copy for the next start.
+inline constexpr char16_t RecoveryQuestion[] =
+    u"前回正しく終了しなかったときの、保存されていない内容が残っています。\r\n"
+    u"文書：%1\r\n最後に控えた時刻：%2\r\n\r\n"
+    u"この内容を復元しますか？\r\n"
+    u"［はい］復元する　［いいえ］破棄する　［キャンセル］残しておき、次の起動時にもう一度たずねる";
+// %1 the copy that could not be read, %2 where it was put aside.
+inline constexpr char16_t RecoveryDamaged[] =
+    u"復元用の控え %1 は壊れているため復元できません。\r\n%2 として残しました。";
+inline constexpr char16_t RecoveryWriteFailed[] =
+    u"復元用の控えを書き込めませんでした。保存していない変更は、異常終了すると失われます。";
+inline constexpr char16_t RecoveryUntitled[] = u"（名前なし）";
 } // namespace Msg

@@ -1,6 +1,7 @@
 #include "shell/CAboutDlg.h"
 #include "shell/CMainFrame.h"
 #include "shell/CQuilloryApp.h"
+#include "platform/qt/TerminationSignals.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,6 +33,9 @@ int main(int argc, char **argv)
     CQuilloryApp quillory;
     if (!quillory.initInstance(documentPath))
         return 1;
+    // Ended by the system or the session: unsaved text goes to the recovery copy.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &quillory, &CQuilloryApp::endFromOutside);
 
     if (!screenshotPath.isEmpty()) {
         // Give the window a moment to be laid out and painted by the server.

@@ -12,6 +12,7 @@
 #include "platform/TreePanePort.h"
 #include "settings/SettingsBackend.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -115,7 +116,7 @@ bool CQuilloryDoc::resetForReplace()
     m_nodeFile.name.clear();
     m_currentNumber = 0;
     // The changes are gone with the user's consent; nothing is left to save.
-    m_modified = false;
+    setModified(false);
     return true;
 }
 
@@ -142,7 +143,7 @@ bool CQuilloryDoc::onNewDocument()
 
     setWindowTitle(m_fileName);
     resetText();
-    m_modified = false;
+    setModified(false);
     return true;
 }
 
@@ -198,7 +199,7 @@ bool CQuilloryDoc::onOpenDocument(const QString &path)
         // is saved back the way it came.
         m_fileEncoding = read.encoding;
     }
-    m_modified = false;
+    setModified(false);
     return true;
 }
 
@@ -300,15 +301,111 @@ QString CQuilloryDoc::getEditorText() const
     return editorTextOf(m_currentNumber);
 }
 
+QString CQuilloryDoc::bodyFromEditor(const QString &text) const
+{
+    return labelShown() ? text : m_store.getLabelOfBody(m_currentNumber) + u"\r\n"_s + text;
+}
+
 void CQuilloryDoc::storeEditorBeforeSave()
 {
     if (!m_modified || !m_editor || !m_store.isValidIndex(m_currentNumber))
         return;
-    const QString text = m_editor->text();
-    const QString body = labelShown()
-        ? text
-        : m_store.getLabelOfBody(m_currentNumber) + u"\r\n"_s + text;
-    m_store.setBody(m_currentNumber, body);
+    m_store.setBody(m_currentNumber, bodyFromEditor(m_editor->text()));
+}
+
+void CQuilloryDoc::setModified(bool modified)
+{
+    const bool told = modified || m_modified;
+    m_modified = modified;
+    if (told && m_changeListener)
+        m_changeListener();
+}
+
+RecoveryCopy CQuilloryDoc::recoveryCopy() const
+{
+    RecoveryCopy copy;
+    copy.path = m_path;
+    copy.fileType = m_fileType;
+    copy.fileEncoding = m_fileEncoding;
+    copy.displayMode = m_displayMode;
+    copy.header = m_header;
+    copy.savedAt = QDateTime::currentDateTime().toString(Qt::ISODate);
+    if (m_displayMode == DisplayMode::SinglePage) {
+        copy.pagePath = m_settings.TextPathName;
+        copy.pageText = m_editor ? m_editor->text() : QString();
+        return copy;
+    }
+    copy.bodies = m_store.bodies();
+    copy.items.reserve(m_store.items().size());
+    for (const TREE_ITEM &item : m_store.items()) {
+        if (item.number == m_currentNumber)
+            copy.currentIndex = qint32(copy.items.size());
+        copy.items.push_back({item.level, item.number});
+    }
+    if (copy.currentIndex >= 0) {
+        copy.currentBody = m_store.getBody(m_currentNumber);
+        if (m_editor) {
+            // An unchanged editor keeps the body exactly as stored.
+            const QString text = m_editor->text();
+            if (text != editorTextOf(m_currentNumber))
+                copy.currentBody = bodyFromEditor(text);
+        }
+    }
+    return copy;
+}
+
+void CQuilloryDoc::restoreRecovery(const RecoveryCopy &copy)
+{
+    if (m_tree)
+        m_tree->deleteAllItems();
+    setEditorText(QString());
+    m_store.clear();
+    resetText();
+    m_nodeFile.name.clear();
+    m_currentNumber = 0;
+    m_header = copy.header;
+
+    // The names as they were, without the checks of a fresh open: the copy
+    // was taken from a document the program already had.
+    m_path = copy.path;
+    m_fileName = QFileInfo(copy.path).fileName();
+    m_extension = OutlineFileIo::extensionOf(copy.path);
+    m_fileType = copy.fileType;
+    m_fileEncoding = copy.fileEncoding;
+    setWindowTitle(m_fileName);
+
+    if (copy.displayMode == DisplayMode::SinglePage) {
+        m_displayMode = DisplayMode::SinglePage;
+        m_settings.TextPathName = copy.pagePath;
+        if (m_frame)
+            m_frame->collapseTreeColumn();
+        setEditorText(copy.pageText);
+        m_editorActive = true;
+    } else {
+        m_displayMode = modeFromSetting();
+        restoreTreeColumn();
+        Notices notices;
+        qint32 current = -1;
+        for (qsizetype i = 0; i < qsizetype(copy.items.size()); ++i) {
+            const RecoveryCopy::Item &item = copy.items[size_t(i)];
+            const QString body = i == copy.currentIndex ? copy.currentBody
+                : item.number >= 0 && item.number < copy.bodies.size() ? copy.bodies.at(item.number)
+                                                                         : QString();
+            const qint32 number = m_store.appendItem(item.level, body, &notices);
+            if (i == copy.currentIndex)
+                current = number;
+        }
+        showNotices(notices);
+        if (m_store.items().empty())
+            m_store.insertFirstItem(Msg::text(Msg::DefaultTitle) + u"\r\n"_s);
+        // The rebuilt tree selects its first item; the current one is chosen after.
+        const qint32 target = current >= 0 ? current : m_store.items().front().number;
+        m_currentNumber = target;
+        refreshViews();
+        if (m_tree)
+            m_tree->selectItem(target);
+    }
+    setModified(true);
 }
 
 void CQuilloryDoc::setCurrentLabel(const QString &label)
@@ -341,7 +438,7 @@ void CQuilloryDoc::renameCurrent(const QString &label)
     }
     m_store.setLabel(m_currentNumber, label);
     // A rename is a change like any other: it must be offered for saving.
-    m_modified = true;
+    setModified(true);
 }
 
 void CQuilloryDoc::replaceCurrentBody(const QString &label, const QString &body)
@@ -362,7 +459,7 @@ void CQuilloryDoc::recordReplacement(const QString &before, const QString &after
     m_beforeState = EditorState{0, 0, qint32(before.size()), before};
     m_afterState = EditorState{0, 0, qint32(after.size()), after};
     m_undoRedo.recordChange(0, m_beforeState, m_afterState);
-    m_modified = true;
+    setModified(true);
 }
 
 void CQuilloryDoc::toggleLabelMode()

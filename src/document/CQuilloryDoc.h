@@ -1,5 +1,6 @@
 #pragma once
 #include "io/CStringCode.h"
+#include "io/RecoveryFile.h"
 #include "model/CTreeList.h"
 #include "model/CUndoRedo.h"
 #include "document/TextChangeRecorder.h"
@@ -7,6 +8,8 @@
 #include "settings/QuillorySettings.h"
 
 #include <QString>
+
+#include <functional>
 
 class EditorPanePort;
 class FramePort;
@@ -160,8 +163,19 @@ public:
     bool editorActive() const { return m_editorActive; }
     void setEditorActive(bool active) { m_editorActive = active; }
 
-    void setModified(bool modified) { m_modified = modified; }
+    // Every change of the flag, and every change while it is set, is told to
+    // the change listener (the recovery copy follows it).
+    void setModified(bool modified);
     bool isModified() const { return m_modified; }
+    void setChangeListener(std::function<void()> listener) { m_changeListener = std::move(listener); }
+
+    // --- Recovery ------------------------------------------------------------
+    // What a recovery copy needs, taken without copying the bodies: the
+    // editor's text counts as the current item's body.
+    RecoveryCopy recoveryCopy() const;
+    // Replaces the content by a recovery copy without asking: the outline or
+    // page as it was, tied to its file, marked modified, shown in the panes.
+    void restoreRecovery(const RecoveryCopy &copy);
 
     // --- State -------------------------------------------------------------
     const QString &path() const { return m_path; }
@@ -208,6 +222,8 @@ private:
     int modeFromSetting() const { return labelShown() ? DisplayMode::Label : DisplayMode::Clear; }
     // What the editor shows of item `number` in the current mode.
     QString editorTextOf(qint32 number) const;
+    // The current item's whole body when the editor holds `text`.
+    QString bodyFromEditor(const QString &text) const;
     void setEditorText(const QString &text);
     // The editor shows `after` in place of `before`, recorded as one change.
     void recordReplacement(const QString &before, const QString &after);
@@ -238,6 +254,7 @@ private:
     CUndoRedo m_undoRedo;
     QuillorySettings m_settings;
     bool m_modified = false;
+    std::function<void()> m_changeListener;
     bool m_editorActive = false;
 
     EditorState m_beforeState;

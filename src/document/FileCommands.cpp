@@ -136,6 +136,11 @@ bool FileCommands::isBound() const
     return m_doc.path() == m_boundPath || !QFileInfo::exists(m_doc.path());
 }
 
+void FileCommands::bindRestored(bool bound)
+{
+    m_boundPath = bound ? m_doc.path() : QString();
+}
+
 bool FileCommands::saveTo(const QString &path)
 {
     if (!m_doc.onSaveDocument(path))

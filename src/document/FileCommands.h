@@ -78,8 +78,13 @@ public:
         m_recentChanged = std::move(changed);
     }
 
-private:
+    // True when Save may write to the document's path without asking:
+    // the file the document came from or was saved to, or no file yet.
     bool isBound() const;
+    // A restored recovery copy takes its file back when it had it.
+    void bindRestored(bool bound);
+
+private:
     bool saveTo(const QString &path);
     void recentChanged();
 

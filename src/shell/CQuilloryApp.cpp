@@ -3,6 +3,7 @@
 #include "CommandIds.h"
 #include "DeveloperKeys.h"
 #include "Messages.h"
+#include "document/CrashRecovery.h"
 #include "document/FileCommands.h"
 #include "document/CQuilloryDoc.h"
 #include "exchange/ExternalEdit.h"
@@ -26,6 +27,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QSessionManager>
 #include <QCloseEvent>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -125,11 +127,23 @@ bool CQuilloryApp::initInstance(const QString &documentPath)
     registerCommands();
     m_frame->restoreLayout();
 
+    // What a run that ended abnormally left unsaved comes first: restored,
+    // it is the content, and the file named on the command line waits.
+    m_recovery = std::make_unique<CrashRecovery>(
+        *m_doc, *m_files,
+        m_services.recoveryFolder.isEmpty() ? RecoveryFolder::defaultFolder() : m_services.recoveryFolder);
+    m_recovery->start();
+    const bool restored = m_recovery->offerOrphans();
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(gui, &QGuiApplication::commitDataRequest, this,
+                [this](QSessionManager &) { m_recovery->saveNow(); });
+    }
+
     // The content: a new document, or the file named on the command line.
     // A file that cannot be read leaves a new document behind (the reader
     // has said why), so the program always starts with something to edit.
-    bool opened = false;
-    if (!documentPath.isEmpty())
+    bool opened = restored;
+    if (!restored && !documentPath.isEmpty())
         opened = m_files->openFile(documentPath);
     if (!opened && m_doc->store().items().empty() && m_doc->path().isEmpty()) {
         if (!m_doc->onNewDocument())
@@ -140,7 +154,9 @@ bool CQuilloryApp::initInstance(const QString &documentPath)
     m_frame->show();
     // The tree is the active pane to begin with, on its first item.
     if (CQuilloryTree *tree = m_frame->treePane()) {
-        if (!m_doc->store().items().empty())
+        if (restored)
+            tree->selectItem(m_doc->currentNumber());
+        else if (!m_doc->store().items().empty())
             tree->selectItem(m_doc->store().items().front().number);
         tree->setFocus(Qt::OtherFocusReason);
     }
@@ -206,10 +222,28 @@ void CQuilloryApp::onCloseRequested(QCloseEvent *event)
         return;
     }
     event->accept();
+    // Saved or given up by the user: nothing is left to recover.
+    if (m_recovery)
+        m_recovery->finish();
     // The frame stores its layout and Pain_Width once this returns; the
     // document empties the work folder and writes every setting.
     m_doc->endOfRun();
     m_ended = true;
+}
+
+void CQuilloryApp::endFromOutside()
+{
+    if (m_ended || !m_doc)
+        return;
+    if (m_recovery)
+        m_recovery->saveNow();
+    // Nothing after this may touch the copy just written.
+    m_doc->setChangeListener({});
+    m_doc->endOfRun();
+    m_ended = true;
+    if (m_frame)
+        m_frame->close();
+    QCoreApplication::quit();
 }
 
 void CQuilloryApp::setWindowTitle(const QString &title)

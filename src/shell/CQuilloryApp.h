@@ -11,6 +11,7 @@
 class Clipboard;
 class CMainFrame;
 class CQuilloryDoc;
+class CrashRecovery;
 class ExchangeCommands;
 class FileChooser;
 class FileCommands;
@@ -48,6 +49,8 @@ public:
         Launcher *launcher = nullptr;
         Clipboard *clipboard = nullptr;
         QuillorySettings::DocumentsFolderSource documentsFolder;
+        // Where recovery copies live; empty for the user's state folder.
+        QString recoveryFolder;
     };
 
     explicit CQuilloryApp(QObject *parent = nullptr);
@@ -90,6 +93,12 @@ public:
     // The external editor round trip (32943) on the current item.
     void runExternalEditor();
 
+    // The program is being ended from outside (a signal, the session): the
+    // recovery copy is written, the run's end work done, the window closed
+    // without questions.
+    void endFromOutside();
+    CrashRecovery *crashRecovery() const { return m_recovery.get(); }
+
 private:
     void registerCommands();
     void registerDeveloperKeys();
@@ -113,6 +122,7 @@ private:
     std::unique_ptr<ExchangeCommands> m_exchange;
     std::unique_ptr<NodeCommands> m_nodes;
     std::unique_ptr<SinglePageCommands> m_singlePage;
+    std::unique_ptr<CrashRecovery> m_recovery;
     std::unique_ptr<CMainFrame> m_frame;
     bool m_ended = false;
 };
