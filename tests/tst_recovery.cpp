@@ -99,9 +99,7 @@ QString openThreeItems(Fixture &f)
     const QString path = f.temp.path() + u"/原稿.qlo"_s;
     if (!NativeFile::write(path, store, NativeHeader(), 0).ok)
         return {};
-    f.doc->onOpenDocument(path);
-    f.doc->refreshViews();
-    return path;
+    return f.files->openFile(path) ? path : QString();
 }
 
 } // namespace

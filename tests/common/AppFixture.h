@@ -23,6 +23,8 @@ struct AppFixture : UserFolderFixture
     FakeFileChooser chooser;
     FakeLauncher launcher;
     std::unique_ptr<CQuilloryApp> app;
+    // Never the user's own: each fixture starts with no copies left behind.
+    QString recoveryFolder = temp.path() + QStringLiteral("/recovery");
 
     explicit AppFixture(const SettingValues &settings)
         : UserFolderFixture(settings, NoFolders)
@@ -37,6 +39,7 @@ struct AppFixture : UserFolderFixture
         services.chooser = &chooser;
         services.launcher = &launcher;
         services.documentsFolder = [] { return QString(); };
+        services.recoveryFolder = recoveryFolder;
         app = std::make_unique<CQuilloryApp>(services);
         if (!app->initInstance(documentPath))
             return false;
