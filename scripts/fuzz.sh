@@ -25,12 +25,13 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORY_FUZZ=ON
-targets=(fuzz_archive_strings fuzz_hier_csv fuzz_hier_text fuzz_native_file fuzz_text_detection)
+targets=(fuzz_archive_strings fuzz_encoded_slices fuzz_hier_csv fuzz_hier_text fuzz_history_files fuzz_native_file
+         fuzz_text_detection)
 cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
 
 corpus_of() {
   case "$1" in
-    fuzz_native_file|fuzz_archive_strings) echo native ;;
+    fuzz_native_file|fuzz_archive_strings|fuzz_history_files) echo native ;;
     fuzz_hier_text) echo hier_text ;;
     fuzz_hier_csv) echo hier_csv ;;
     *) echo text ;;

@@ -2,6 +2,9 @@
 
 #include <QFile>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 RecoveryWriter::RecoveryWriter(const QString &path, std::function<void(const FileResult &)> done)
     : m_path(path)
     , m_done(std::move(done))
@@ -79,6 +82,9 @@ FileResult RecoveryWriter::carryOut(const Job &job)
 
 void RecoveryWriter::run()
 {
+    // On Linux a thread has a niceness of its own: with few cores, typing
+    // comes before the copy.
+    setpriority(PRIO_PROCESS, id_t(gettid()), 10);
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_stop || m_pending; });
