@@ -79,6 +79,10 @@ inline constexpr char16_t SaveFilterHierCsv[] = u"階層付CSVファイル";
 inline constexpr char16_t OpenEncodingAuto[] = u"エンコード：自動選択";
 inline constexpr char16_t OpenEncodingShiftJis[] = u"エンコード：Shift-jis";
 inline constexpr char16_t SaveEncodingNative[] = u"qloファイル";
+// Labels of the drop-downs the program adds to the file dialogs.
+inline constexpr char16_t DialogEncodingLabel[] = u"文字コード(&E):";
+inline constexpr char16_t DialogImportTargetLabel[] = u"読込先(&D):";
+inline constexpr char16_t DialogExportTargetLabel[] = u"出力対象(&T):";
 inline constexpr char16_t SaveEncodingShiftJis[] = u"エンコード：Shift-JIS";
 inline constexpr char16_t EncodingUtf8[] = u"エンコード：UTF-8";
 inline constexpr char16_t EncodingUtf16Le[] = u"エンコード：UTF-16(LE)";
@@ -108,8 +112,9 @@ inline constexpr char16_t AboutTitle[] = u"バージョン情報 Quillory";
 inline constexpr char16_t AboutVersion[] = u"Quillory, Version 1.20.02";
 inline constexpr char16_t AboutRights[] = u"Copyright (C) Morvi. All rights reserved.";
 inline constexpr char16_t AboutOk[] = u"OK";
-// Title bar: the document's file name, then this.
-inline constexpr char16_t TitleSuffix[] = u" - Quillory";
+// Title bar: the document's file name, then this; "[*]" is where Qt shows
+// the unsaved-changes mark.
+inline constexpr char16_t TitleSuffix[] = u"[*] - Quillory";
 
 } // namespace Msg
 

@@ -73,6 +73,8 @@ private slots:
     void saveAsNativeWritesBackupUnderItsName();
     void saveAsTextWritesChosenEncoding_data();
     void saveAsTextWritesChosenEncoding();
+    void saveAsProposesTheDocumentsOwnFile_data();
+    void saveAsProposesTheDocumentsOwnFile();
     void refusedSaveAsLeavesDocumentAsItWas_data();
     void refusedSaveAsLeavesDocumentAsItWas();
     void failedSaveKeepsModifiedFlagAndOldFile();
@@ -223,6 +225,103 @@ void TestFileCommands::saveAsTextWritesChosenEncoding()
     QCOMPARE(f.chooser.saveRequests.last().filterIndex, 2);
     QCOMPARE(f.chooser.saveRequests.last().encodingIndex, encoding);
     QCOMPARE(f.chooser.saveRequests.last().fileName, u"メモ.txt"_s);
+}
+
+enum class Origin { New, OpenedInData, OpenedElsewhere, SavedAsElsewhere, NewAfterOpened };
+Q_DECLARE_METATYPE(Origin)
+
+void TestFileCommands::saveAsProposesTheDocumentsOwnFile_data()
+{
+    QTest::addColumn<Origin>("origin");
+    QTest::addColumn<bool>("fromSaveQuestion");
+
+    for (bool question : {false, true}) {
+        const char *how = question ? " (save question)" : "";
+        QTest::addRow("new document%s", how) << Origin::New << question;
+        QTest::addRow("opened from Data%s", how) << Origin::OpenedInData << question;
+        QTest::addRow("opened from another folder%s", how) << Origin::OpenedElsewhere << question;
+        QTest::addRow("saved as in another folder%s", how) << Origin::SavedAsElsewhere << question;
+        QTest::addRow("new after an opened one%s", how) << Origin::NewAfterOpened << question;
+    }
+}
+
+// Accepting the proposal as it stands (Return in the dialog) must save over
+// the document's own file, wherever it is, and never leave a copy in Data.
+void TestFileCommands::saveAsProposesTheDocumentsOwnFile()
+{
+    QFETCH(Origin, origin);
+    QFETCH(bool, fromSaveQuestion);
+    Fixture f;
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    const QString other = elsewhere.path() + u"/原稿"_s;
+    QVERIFY(QDir().mkpath(other));
+
+    auto writeDocument = [](const QString &path) {
+        CTreeList store;
+        store.appendItem(1, u"第一章\r\n本文"_s);
+        return bool(NativeFile::write(path, store, NativeHeader(), 0));
+    };
+    QString own; // the file the document belongs to, empty for a new one
+    switch (origin) {
+    case Origin::New:
+        break;
+    case Origin::OpenedInData:
+        own = f.data(u"物語.qlo"_s);
+        QVERIFY(writeDocument(own));
+        QVERIFY(f.files->openFile(own));
+        break;
+    case Origin::OpenedElsewhere:
+        own = other + u"/物語.qlo"_s;
+        QVERIFY(writeDocument(own));
+        QVERIFY(f.files->openFile(own));
+        break;
+    case Origin::SavedAsElsewhere:
+        own = other + u"/保存先.qlo"_s;
+        f.chooser.saveAnswers = {FakeFileChooser::choose(own, 1, 0)};
+        QVERIFY(f.files->fileSaveAs());
+        break;
+    case Origin::NewAfterOpened:
+        QVERIFY(writeDocument(other + u"/物語.qlo"_s));
+        QVERIFY(f.files->openFile(other + u"/物語.qlo"_s));
+        f.files->fileNew();
+        break;
+    }
+    f.type(u"追記"_s);
+    const QString typed = f.editor.text();
+    const int asked = int(f.chooser.saveRequests.size());
+
+    // The dialog is cancelled first to see what it proposed; the changes
+    // then stay unsaved.
+    if (fromSaveQuestion) {
+        f.prompter.answers = {Answer::Yes};
+        QVERIFY(!f.doc->saveModified());
+    } else {
+        QVERIFY(!f.files->fileSaveAs());
+    }
+    QCOMPARE(f.chooser.saveRequests.size(), asked + 1);
+    const SaveDocumentRequest request = f.chooser.saveRequests.last();
+    if (own.isEmpty()) {
+        QCOMPARE(request.folder, f.doc->dataFolder());
+        QCOMPARE(request.fileName, NewTitle);
+        return;
+    }
+    QCOMPARE(QDir(request.folder).absolutePath(), QFileInfo(own).absolutePath());
+    QCOMPARE(request.fileName, QFileInfo(own).fileName());
+    QCOMPARE(request.filterIndex, 1);
+
+    // Accepted as proposed: the document's own file takes the changes.
+    const QStringList dataBefore = QDir(f.user + u"/Data"_s).entryList(QDir::Files);
+    f.chooser.saveAnswers = {FakeFileChooser::choose(request.folder + u"/"_s + request.fileName, 1, 0)};
+    if (fromSaveQuestion) {
+        f.prompter.answers = {Answer::Yes};
+        QVERIFY(f.doc->saveModified());
+    } else {
+        QVERIFY(f.files->fileSaveAs());
+    }
+    QCOMPARE(nativeBodies(own), QStringList{typed});
+    QVERIFY(!f.doc->isModified());
+    QCOMPARE(QDir(f.user + u"/Data"_s).entryList(QDir::Files), dataBefore);
 }
 
 void TestFileCommands::refusedSaveAsLeavesDocumentAsItWas_data()

@@ -29,7 +29,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLabel>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -131,6 +133,9 @@ private slots:
     void messageBoxes();
     void openDialogSetUp();
     void saveAsDialogSetUp();
+    void titleMarksUnsavedChanges();
+    void dialogExtrasAreLabelledAndColumnsReadable_data();
+    void dialogExtrasAreLabelledAndColumnsReadable();
 };
 
 void TestUiApp::startsWithNewDocument()
@@ -147,7 +152,7 @@ void TestUiApp::startsWithNewDocument()
     QCOMPARE(h.currentTreeLabel(), u"タイトル"_s);
     // TitleText is on by default: the first-run notice follows the label.
     QCOMPARE(h.editor()->text(), u"タイトル"_s + QString::fromUtf16(Msg::FirstRunNotice));
-    QCOMPARE(h.frame()->windowTitle(), u"タイトル - Quillory"_s);
+    QCOMPARE(h.frame()->windowTitle().remove(u"[*]"_s), u"タイトル - Quillory"_s);
     QCOMPARE(h.doc().path(), QDir::toNativeSeparators(h.data(u"タイトル.qlo"_s)));
     QVERIFY(!h.doc().isModified());
     // The tree is the active pane, so its commands are offered.
@@ -168,7 +173,7 @@ void TestUiApp::startsWithCommandLineDocument()
     QCOMPARE(rowsOf(*h.tree()->model()), StoryOutline);
     QCOMPARE(h.currentTreeLabel(), u"第一章"_s);
     QCOMPARE(h.editor()->text(), Story.first().second);
-    QCOMPARE(h.frame()->windowTitle(), u"物語.qlo - Quillory"_s);
+    QCOMPARE(h.frame()->windowTitle().remove(u"[*]"_s), u"物語.qlo - Quillory"_s);
     QCOMPARE(h.frame()->recentFiles(), QStringList{QDir::toNativeSeparators(path)});
     QVERIFY(!h.doc().isModified());
 }
@@ -184,7 +189,7 @@ void TestUiApp::unreadableCommandLineDocumentLeavesNewDocument()
     QCOMPARE(h.prompter.messages.size(), 1);
     QCOMPARE(outlineOf(h.doc().store()), u"タイトル1"_s);
     QCOMPARE(rowsOf(*h.tree()->model()), u"タイトル1"_s);
-    QCOMPARE(h.frame()->windowTitle(), u"タイトル - Quillory"_s);
+    QCOMPARE(h.frame()->windowTitle().remove(u"[*]"_s), u"タイトル - Quillory"_s);
     QVERIFY(h.frame()->isVisible());
 }
 
@@ -449,14 +454,14 @@ void TestUiApp::saveAsTextKindAsksForEncoding()
     QCOMPARE(h.chooser.saveRequests.first().encodingIndex, 0);
     QCOMPARE(h.prompter.messages, QStringList{NoEncodingMessage});
     QVERIFY(!QFileInfo::exists(path));
-    QCOMPARE(h.frame()->windowTitle(), u"物語.qlo - Quillory"_s);
+    QCOMPARE(h.frame()->windowTitle().remove(u"[*]"_s), u"物語.qlo - Quillory"_s);
 
     h.frame()->action(Cmd::FileSaveAs)->trigger();
 
     QVERIFY(readBytes(path).startsWith(QByteArray("\xFF\xFE.\x00", 4)));
     const TextRead back = CStringCode().readTextResult(Encoding::Utf16Le, path);
     QVERIFY(back.text.startsWith(u".序第一章\r\n春の朝、窓を開けた。\r\n..場面一"_s));
-    QCOMPARE(h.frame()->windowTitle(), u"メモ.txt - Quillory"_s);
+    QCOMPARE(h.frame()->windowTitle().remove(u"[*]"_s), u"メモ.txt - Quillory"_s);
     QCOMPARE(h.doc().fileEncoding(), 3);
     QVERIFY(!h.doc().isModified());
     QVERIFY(!QFileInfo::exists(h.backup(u"メモ.bak"_s)));
@@ -479,7 +484,7 @@ void TestUiApp::openAndRecentFiles()
     QCOMPARE(outlineOf(h.doc().store()), u"下書き1 細部2"_s);
     QCOMPARE(rowsOf(*h.tree()->model()), u"下書き1 細部2"_s);
     QCOMPARE(h.doc().fileEncoding(), Encoding::ShiftJis);
-    QCOMPARE(h.frame()->windowTitle(), u"下書き.txt - Quillory"_s);
+    QCOMPARE(h.frame()->windowTitle().remove(u"[*]"_s), u"下書き.txt - Quillory"_s);
 
     QTest::keyClick(h.frame(), Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(outlineOf(h.doc().store()), StoryOutline);
@@ -732,6 +737,122 @@ void TestUiApp::saveAsDialogSetUp()
     QCOMPARE(activePatterns(*d.dialog), QStringList{u"*.csv"_s});
     QCOMPARE(d.dialog->defaultSuffix(), u"csv"_s);
     QCOMPARE(QtFileChooser::choiceOf(d, true).filterIndex, 3);
+}
+
+// The title shows the mark exactly while the document has unsaved changes,
+// whichever way they came and went.
+void TestUiApp::titleMarksUnsavedChanges()
+{
+    AppFixture h({});
+    QVERIFY(h.start());
+    QVERIFY(h.frame()->windowTitle().contains(u"[*]"_s));
+    QVERIFY(!h.frame()->isWindowModified());
+
+    h.focusEditor();
+    QTest::keyClicks(h.editor(), u"abc"_s);
+    QVERIFY(h.doc().isModified());
+    QVERIFY(h.frame()->isWindowModified());
+
+    QTest::keyClick(h.editor(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!h.doc().isModified());
+    QVERIFY(!h.frame()->isWindowModified());
+
+    // Typing again after the save: the text history is not empty this
+    // time, so nothing but the change itself can bring the mark back.
+    QTest::keyClicks(h.editor(), u"d"_s);
+    QVERIFY(h.frame()->isWindowModified());
+    h.frame()->runCommand(Cmd::FileSave);
+    QVERIFY(!h.frame()->isWindowModified());
+
+    // A tree edit marks the window too.
+    h.focusTree();
+    h.frame()->runCommand(Cmd::TreeAddBelow);
+    QVERIFY(h.doc().isModified());
+    QVERIFY(h.frame()->isWindowModified());
+}
+
+void TestUiApp::dialogExtrasAreLabelledAndColumnsReadable_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("open") << 0;
+    QTest::newRow("save as") << 1;
+    QTest::newRow("text import") << 2;
+    QTest::newRow("text export") << 3;
+    QTest::newRow("other file with encodings") << 4;
+}
+
+void TestUiApp::dialogExtrasAreLabelledAndColumnsReadable()
+{
+    QFETCH(int, kind);
+    QTemporaryDir temp(QDir::tempPath() + u"/利用者_XXXXXX"_s);
+    // Files whose size and type texts need their columns' room.
+    for (const QString &name : {u"とても長い名前の原稿ファイル.qlo"_s, u"覚え書き.txt"_s, u"一覧.csv"_s})
+        QVERIFY(writeBytes(temp.path() + u'/' + name, QByteArray(123456, 'x')));
+
+    QtFileChooser::Dialog d;
+    switch (kind) {
+    case 0:
+        d = QtFileChooser::buildOpenDialog({temp.path(), u"qlo"_s, 1, 0}, nullptr);
+        break;
+    case 1:
+        d = QtFileChooser::buildSaveAsDialog({temp.path(), u"物語.qlo"_s, u"qlo"_s, 1, 0}, nullptr);
+        break;
+    case 2:
+        d = QtFileChooser::buildTextImportDialog({temp.path(), QString(), false}, nullptr);
+        break;
+    case 3:
+        d = QtFileChooser::buildTextExportDialog({temp.path(), QString(), 2, false}, nullptr);
+        break;
+    default: {
+        FileRequest request;
+        request.save = true;
+        request.filter = u"テキストファイル"_s;
+        request.pattern = u"*.txt"_s;
+        request.folder = temp.path();
+        request.dropDown = QStringList{u"エンコード：Shift-JIS"_s, u"エンコード：UTF-8"_s};
+        d = QtFileChooser::buildFileDialog(request, nullptr);
+        break;
+    }
+    }
+    QFileDialog &dialog = *d.dialog;
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    // Every drop-down the program added has a label of its own, shown.
+    QList<QComboBox *> added;
+    for (QComboBox *combo : {d.encoding, d.target}) {
+        if (combo)
+            added.append(combo);
+    }
+    QVERIFY(!added.isEmpty());
+    const QList<QLabel *> labels = dialog.findChildren<QLabel *>();
+    for (QComboBox *combo : std::as_const(added)) {
+        const auto it = std::find_if(labels.begin(), labels.end(), [combo](QLabel *l) { return l->buddy() == combo; });
+        QVERIFY2(it != labels.end(), qPrintable(combo->currentText()));
+        QVERIFY((*it)->isVisible());
+        QVERIFY(!(*it)->text().remove(u'&').trimmed().isEmpty());
+        // Beside its drop-down, on the same row.
+        QVERIFY(qAbs((*it)->geometry().center().y() - combo->geometry().center().y()) < combo->height());
+        QVERIFY((*it)->geometry().right() < combo->geometry().left());
+    }
+
+    // Once the folder is listed, the size, type and date columns are as
+    // wide as their texts.
+    auto *list = dialog.findChild<QTreeView *>(u"treeView"_s);
+    QVERIFY(list);
+    QTRY_VERIFY(list->model()->rowCount(list->rootIndex()) >= 1);
+    QTest::qWait(50);
+    QHeaderView *header = list->header();
+    const QAbstractItemView *view = list;
+    for (int column = 1; column < header->count(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        QTRY_VERIFY2(header->sectionSize(column) >= view->sizeHintForColumn(column),
+                     qPrintable(u"column %1: %2 < %3"_s.arg(column).arg(header->sectionSize(column))
+                                    .arg(view->sizeHintForColumn(column))));
+    }
+    QVERIFY(header->sectionSize(0) > 150);
 }
 
 QTEST_MAIN(TestUiApp)

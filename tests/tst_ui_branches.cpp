@@ -201,7 +201,7 @@ void TestUiBranches::singlePageThroughTheKeys()
 
     QTest::keyClick(h.tree(), Qt::Key_E, Qt::ControlModifier); // dialog cancelled
     QCoreApplication::processEvents();
-    QCOMPARE(h.frame()->windowTitle(), u"Noame.txt - Quillory"_s);
+    QCOMPARE(h.frame()->windowTitle().remove(u"[*]"_s), u"Noame.txt - Quillory"_s);
     QCOMPARE(h.frame()->treeColumnWidth(), 0);
     QCOMPARE(h.frame()->paneText(1), u"シングルモード"_s);
     QCOMPARE(h.editor()->text(), QString());
@@ -227,18 +227,18 @@ void TestUiBranches::singlePageThroughTheKeys()
     QTest::keyClick(h.editor(), Qt::Key_W, Qt::ControlModifier);
     QCOMPARE(readBytes(target), QByteArray::fromHex("FFFE") + QByteArray("a\0b\0c\0\r\0\n\0d\0e\0", 14));
     QVERIFY(!h.doc().isModified());
-    QCOMPARE(h.frame()->windowTitle(), u"Noame.txt - Quillory"_s);
+    QCOMPARE(h.frame()->windowTitle().remove(u"[*]"_s), u"Noame.txt - Quillory"_s);
 
     // Loading it back with detection, then leaving through New.
     h.chooser.fileAnswers = {FakeFileChooser::choose(target, 1, 0)};
     QTest::keyClick(h.editor(), Qt::Key_E, Qt::ControlModifier);
     QCOMPARE(h.editor()->text(), u"abc\r\nde\r\n"_s);
-    QCOMPARE(h.frame()->windowTitle(), u"頁.txt - Quillory"_s);
+    QCOMPARE(h.frame()->windowTitle().remove(u"[*]"_s), u"頁.txt - Quillory"_s);
     QTest::keyClick(h.editor(), Qt::Key_N, Qt::ControlModifier);
     QCoreApplication::processEvents();
     QVERIFY(h.frame()->treeColumnWidth() > 0);
     QCOMPARE(h.frame()->paneText(1), u"ラベルモード"_s);
-    QCOMPARE(h.frame()->windowTitle(), u"タイトル - Quillory"_s);
+    QCOMPARE(h.frame()->windowTitle().remove(u"[*]"_s), u"タイトル - Quillory"_s);
 }
 
 void TestUiBranches::closingAnUnsavedPageOffersTheTextSave()

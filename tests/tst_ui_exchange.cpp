@@ -110,7 +110,7 @@ void TestUiExchange::importIntoItemAndUndo()
     QCOMPARE(h.editor()->toPlainText(), u"memo\n新しい\n本文\n"_s); // label mode
     QCOMPARE(h.doc().store().getBody(1), u"memo\r\n新しい\r\n本文\r\n"_s);
     QVERIFY(h.doc().isModified());
-    QCOMPARE(h.frame()->windowTitle(), u"物語.qlo - Quillory"_s);
+    QCOMPARE(h.frame()->windowTitle().remove(u"[*]"_s), u"物語.qlo - Quillory"_s);
 
     // The editor's undo gives the old text, and with it the old label, back.
     h.focusEditor();
@@ -217,7 +217,7 @@ void TestUiExchange::exportEveryTargetAndEncoding()
         QVERIFY(!bytes.startsWith("\xEF\xBB\xBF") && !bytes.startsWith("\xFF\xFE"));
     QCOMPARE(h.prompter.messages, message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(h.prompter.questions.size(), target == 0 && headings ? 1 : 0);
-    QCOMPARE(h.frame()->windowTitle(), u"物語.qlo - Quillory"_s);
+    QCOMPARE(h.frame()->windowTitle().remove(u"[*]"_s), u"物語.qlo - Quillory"_s);
     QCOMPARE(h.chooser.exportRequests.first().fileName, u"場面二"_s);
 }
 

@@ -18,6 +18,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScrollBar>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStatusBar>
@@ -254,6 +257,15 @@ private slots:
     void treeColumnAtStart_data();
     void treeColumnAtStart();
     void narrowAndClosedTreeColumn();
+    void firstStartSize_data();
+    void firstStartSize();
+    void everyToolbarButtonShown_data();
+    void everyToolbarButtonShown();
+    void treeColumnFitsLabelsAtFirstStart_data();
+    void treeColumnFitsLabelsAtFirstStart();
+    void longLabelReachableByScrolling();
+    void blackLookReachesPanesAndDisabledIcons_data();
+    void blackLookReachesPanesAndDisabledIcons();
     void enablingFollowsDisplayMode_data();
     void enablingFollowsDisplayMode();
     void laterCommandsDisabledUntilRegistered();
@@ -615,6 +627,218 @@ void TestUiFrame::narrowAndClosedTreeColumn()
     QCOMPARE(w.storedInt(SettingsSection::Settings, u"Pain_Width"), 230);
 }
 
+void TestUiFrame::firstStartSize_data()
+{
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<QSize>("window");
+
+    QTest::newRow("1280x900 with a panel") << QSize(1280, 870) << QSize(1024, 739);
+    QTest::newRow("full HD") << QSize(1920, 1050) << QSize(1536, 892);
+    QTest::newRow("4K keeps a sensible size") << QSize(3840, 2130) << QSize(1600, 1100);
+    QTest::newRow("1024x768") << QSize(1024, 740) << QSize(1024, 700);
+    QTest::newRow("wide but low") << QSize(1366, 730) << QSize(1092, 700);
+    QTest::newRow("small screen: all of it") << QSize(800, 600) << QSize(800, 600);
+}
+
+void TestUiFrame::firstStartSize()
+{
+    QFETCH(QSize, available);
+    QFETCH(QSize, window);
+    QCOMPARE(CMainFrame::firstStartSize(available), window);
+
+    // Without stored geometry the window opens at that size for this
+    // screen, inside the screen's free area.
+    Window w;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(w.frame->size(), CMainFrame::firstStartSize(screen.size()).expandedTo(w.frame->minimumSizeHint()));
+    QVERIFY(screen.contains(w.frame->geometry()) || w.frame->minimumSizeHint().width() > screen.width());
+}
+
+void TestUiFrame::everyToolbarButtonShown_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("least first-start size") << QSize(1024, 700);
+    QTest::newRow("first start on 1280x900") << CMainFrame::firstStartSize(QSize(1280, 870));
+}
+
+// No button of the four bars is hidden behind an extension arrow.
+void TestUiFrame::everyToolbarButtonShown()
+{
+    QFETCH(QSize, size);
+    for (int look : {210, 216}) {
+        Window w([look](MemorySettingsBackend &b) { b.setRaw(SettingsSection::Workspace, u"ApplicationLook", look); });
+        w.frame->resize(size);
+        QVERIFY(w.showActive());
+        QTest::qWait(20);
+        for (int id : {128, 342, 344, 346}) {
+            QToolBar *toolbar = w.frame->toolBar(id);
+            QVERIFY(toolbar->isVisible());
+            QVERIFY(w.frame->rect().contains(toolbar->geometry()));
+            for (QAction *action : toolbar->actions()) {
+                if (action->isSeparator())
+                    continue;
+                QWidget *button = toolbar->widgetForAction(action);
+                QVERIFY2(button && button->isVisible(),
+                         qPrintable(u"look %1, button %2"_s.arg(look).arg(action->data().toInt())));
+                QVERIFY(toolbar->rect().contains(button->geometry()));
+            }
+        }
+    }
+}
+
+// An outline with the labels a writer gives: nested chapters and scenes.
+void fillOutline(CQuilloryDoc &doc, const QList<std::pair<qint32, QString>> &items)
+{
+    for (const auto &[level, label] : items)
+        doc.store().appendItem(level, label + u"\r\n"_s);
+}
+
+void TestUiFrame::treeColumnFitsLabelsAtFirstStart_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<int>("fontSize");
+
+    QTest::newRow("first start, default font") << QVariant() << 0;
+    QTest::newRow("first start, large font") << QVariant() << 28;
+    QTest::newRow("width the writer chose") << QVariant(150) << 0;
+}
+
+void TestUiFrame::treeColumnFitsLabelsAtFirstStart()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(int, fontSize);
+    Window w([&](MemorySettingsBackend &b) {
+        if (stored.isValid())
+            b.setRaw(SettingsSection::Settings, u"Pain_Width", stored);
+        if (fontSize > 0)
+            b.setRaw(SettingsSection::Settings, u"Tree_FontSize", fontSize);
+        b.setRaw(SettingsSection::Settings, u"TreeExpand", 1);
+    });
+    fillOutline(*w.doc, {{1, u"タイトル"_s}, {1, u"第1章　春の嵐"_s}, {2, u"第1節　港町の朝"_s},
+                         {3, u"場面1　灯台守の娘"_s}, {1, u"第2章　夏の終わり"_s}});
+    w.frame->treePane()->rebuild();
+    w.frame->resize(1024, 700);
+    QVERIFY(w.showActive());
+    QApplication::processEvents();
+
+    CQuilloryTree *tree = w.frame->treePane();
+    if (stored.isValid()) {
+        QCOMPARE(w.frame->treeColumnWidth(), stored.toInt());
+        return;
+    }
+    // Every label whole inside the pane, without scrolling.
+    const int room = tree->viewport()->width();
+    OutlineTreeModel *model = tree->outlineModel();
+    int rows = 0;
+    for (QModelIndex index = model->index(0, 0); index.isValid(); index = tree->indexBelow(index)) {
+        ++rows;
+        const QRect cell = tree->visualRect(index);
+        const int text = tree->fontMetrics().horizontalAdvance(index.data().toString());
+        QVERIFY2(cell.left() + text <= room, qPrintable(index.data().toString()));
+        QVERIFY(cell.right() < room + 1);
+    }
+    QCOMPARE(rows, 5);
+    QCOMPARE(tree->horizontalScrollBar()->maximum(), 0);
+    // That width is what is remembered for the next start.
+    w.frame->saveLayout();
+    QCOMPARE(w.storedInt(SettingsSection::Settings, u"Pain_Width"), w.frame->treeColumnWidth());
+}
+
+// A label longer than the pane can hold is reached by the horizontal
+// scroll bar, to its last character.
+void TestUiFrame::longLabelReachableByScrolling()
+{
+    Window w([](MemorySettingsBackend &b) { b.setRaw(SettingsSection::Settings, u"TreeExpand", 1); });
+    const QString longLabel = u"長い見出し"_s.repeated(30) + u"終"_s;
+    fillOutline(*w.doc, {{1, u"タイトル"_s}, {1, u"第1章"_s}, {2, longLabel}});
+    w.frame->treePane()->rebuild();
+    w.frame->resize(1024, 700);
+    QVERIFY(w.showActive());
+    QApplication::processEvents();
+
+    CQuilloryTree *tree = w.frame->treePane();
+    // The first width stays within reason.
+    QVERIFY(w.frame->treeColumnWidth() <= w.frame->width() / 2);
+    const QModelIndex row = tree->outlineModel()->indexOfNumber(2);
+    QVERIFY(row.isValid());
+    QScrollBar *bar = tree->horizontalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    const QRect cell = tree->visualRect(row);
+    const int text = tree->fontMetrics().horizontalAdvance(longLabel);
+    QVERIFY2(cell.left() + text <= tree->viewport()->width(),
+             qPrintable(u"%1 + %2 > %3"_s.arg(cell.left()).arg(text).arg(tree->viewport()->width())));
+
+    // Narrower than the pane, the column still fills it (no gap in the
+    // selection's highlight) and nothing scrolls.
+    tree->collapseAll();
+    QTest::qWait(20);
+    QCOMPARE(tree->columnWidth(0), tree->viewport()->width());
+    QCOMPARE(bar->maximum(), 0);
+}
+
+// Contrast of a button's picture against its own corner (the background).
+double contrastOf(QWidget *button)
+{
+    const QImage image = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int background = QColor(image.pixel(1, 1)).lightness();
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            sum += qAbs(QColor(image.pixel(x, y)).lightness() - background);
+    }
+    return sum / (image.width() * image.height());
+}
+
+void TestUiFrame::blackLookReachesPanesAndDisabledIcons_data()
+{
+    QTest::addColumn<bool>("ownColours");
+    QTest::newRow("default colours") << false;
+    QTest::newRow("colours the writer chose") << true;
+}
+
+void TestUiFrame::blackLookReachesPanesAndDisabledIcons()
+{
+    QFETCH(bool, ownColours);
+    Window w([ownColours](MemorySettingsBackend &b) {
+        if (ownColours) {
+            b.setRaw(SettingsSection::Settings, u"Tree_BackColor", 0xCCFFFF);  // a pale yellow
+            b.setRaw(SettingsSection::Settings, u"Edit_BackColor", 0xF0FFF0);
+            b.setRaw(SettingsSection::Settings, u"Edit_FontColor", 0x000080);
+        }
+    });
+    QVERIFY(w.showActive());
+    CQuilloryTree *tree = w.frame->treePane();
+    CQuilloryEdit *editor = w.frame->editorPane();
+
+    for (int look : {216, 210, 216}) {
+        w.frame->applyLook(look);
+        const QPalette frame = w.frame->palette();
+        if (ownColours) {
+            QCOMPARE(tree->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0xCC));
+            QCOMPARE(editor->palette().color(QPalette::Base), QColor(0xF0, 0xFF, 0xF0));
+            QCOMPARE(editor->palette().color(QPalette::Text), QColor(0x80, 0, 0));
+        } else {
+            for (QWidget *pane : {static_cast<QWidget *>(tree), static_cast<QWidget *>(editor)}) {
+                QCOMPARE(pane->palette().color(QPalette::Base), frame.color(QPalette::Base));
+                QCOMPARE(pane->palette().color(QPalette::Text), frame.color(QPalette::Text));
+            }
+        }
+    }
+
+    // The same button drawn enabled and disabled in the black look: the
+    // disabled one stands out much less from the bar.
+    QAction *action = w.frame->action(57601);
+    QWidget *button = w.frame->toolBar(128)->widgetForAction(action);
+    QVERIFY(button && button->isVisible());
+    action->setEnabled(true);
+    const double enabled = contrastOf(button);
+    action->setEnabled(false);
+    const double disabled = contrastOf(button);
+    QVERIFY2(disabled < enabled * 0.6, qPrintable(u"%1 vs %2"_s.arg(disabled).arg(enabled)));
+}
+
 void TestUiFrame::enablingFollowsDisplayMode_data()
 {
     QTest::addColumn<int>("mode");
@@ -861,7 +1085,11 @@ void TestUiFrame::statusPanes()
         auto *pane = w.frame->statusBar()->findChild<QLabel *>(u"pane%1"_s.arg(i));
         QVERIFY(pane);
         QCOMPARE(pane->text(), templates.at(i - 1));
-        QVERIFY(showsWholeText(pane));
+        // The lock keys' states cannot be read on this system: their panes
+        // are not shown rather than shown always unlit.
+        QCOMPARE(pane->isVisible(), i <= 5);
+        if (pane->isVisible())
+            QVERIFY(showsWholeText(pane));
         QCOMPARE(pane->isEnabled(), i <= 5);
     }
 
@@ -938,14 +1166,16 @@ void TestUiFrame::statusPanesFitTheWindow()
     else
         QCOMPARE(w.frame->width(), 800);
 
+    // A pane not shown takes no room.
+    const auto shownRect = [](const QLabel *pane) { return pane->isVisible() ? pane->geometry() : QRect(); };
     for (int i = 0; i <= 8; ++i) {
-        const QRect g = panes.at(i)->geometry();
-        if (i > 0 || fit == Fit::Everything) {
+        const QRect g = shownRect(panes.at(i));
+        if ((i > 0 || fit == Fit::Everything) && !g.isEmpty()) {
             QVERIFY2(showsWholeText(panes.at(i)), qPrintable(u"pane %1: %2"_s.arg(i).arg(panes.at(i)->text())));
             QVERIFY2(g.left() >= 0 && g.right() < bar->width(), qPrintable(u"pane %1"_s.arg(i)));
         }
         for (int j = i + 1; j <= 8; ++j) {
-            const QRect other = panes.at(j)->geometry();
+            const QRect other = shownRect(panes.at(j));
             if (g.isEmpty() || other.isEmpty())
                 continue;
             QVERIFY2(!g.intersects(other), qPrintable(u"panes %1 and %2"_s.arg(i).arg(j)));

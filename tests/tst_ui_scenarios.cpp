@@ -644,7 +644,7 @@ void TestUiScenarios::saveAsNameWithSeveralDots()
     QCOMPARE(readBytes(first), before);
     QCOMPARE(h.doc().path(), first);
     QVERIFY(h.doc().isModified());
-    QCOMPARE(h.frame()->windowTitle(), u"物語.qlo - Quillory"_s);
+    QCOMPARE(h.frame()->windowTitle().remove(u"[*]"_s), u"物語.qlo - Quillory"_s);
 }
 
 // A text file read as Shift-JIS cannot take an emoji: the save says so,
@@ -736,7 +736,7 @@ void TestUiScenarios::restartKeepsLabelModeAndRecentFiles()
     QCOMPARE(h.prompter.messages, QStringList{QString::fromUtf16(Msg::FileNotFound).arg(other)});
     QCOMPARE(h.frame()->recentFiles(), QStringList{story});
     QVERIFY(!h.doc().isModified());
-    QCOMPARE(h.frame()->windowTitle(), u"タイトル - Quillory"_s);
+    QCOMPARE(h.frame()->windowTitle().remove(u"[*]"_s), u"タイトル - Quillory"_s);
 }
 
 // A label still being typed in the tree when the writer saves or closes

@@ -175,7 +175,10 @@ bool FileCommands::fileSaveAs()
         m_doc.setFileEncoding(Encoding::Auto);
 
     SaveDocumentRequest request;
-    request.folder = m_doc.dataFolder();
+    // A document that has a file of its own is proposed where it is, so
+    // that accepting the dialog saves over it; a new one starts in Data.
+    const bool hasOwnFile = !m_boundPath.isEmpty() && m_doc.path() == m_boundPath;
+    request.folder = hasOwnFile ? QFileInfo(m_boundPath).absolutePath() : m_doc.dataFolder();
     request.fileName = m_doc.fileName();
     request.defaultExtension = m_doc.extension();
     request.filterIndex = m_doc.fileType() >= FileType::Native && m_doc.fileType() <= FileType::HierCsv

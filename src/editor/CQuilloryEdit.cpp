@@ -8,6 +8,7 @@
 #include "editor/StatusPanes.h"
 #include "document/CQuilloryDoc.h"
 #include "document/CommandState.h"
+#include "settings/SettingsRegistry.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -126,9 +127,13 @@ void CQuilloryEdit::takeSettings()
     f.setStretch(QFont::Unstretched);
     setFont(f);
 
-    QPalette p = palette();
-    p.setColor(QPalette::Base, colourOf(s.Edit_BackColor));
-    p.setColor(QPalette::Text, colourOf(s.Edit_FontColor));
+    // Colours still at their defaults are the look's (a dark look gives a
+    // dark page); only colours the user chose are the pane's own.
+    QPalette p;
+    if (s.Edit_BackColor != SettingsRegistry::intDefault(SettingId::Edit_BackColor))
+        p.setColor(QPalette::Base, colourOf(s.Edit_BackColor));
+    if (s.Edit_FontColor != SettingsRegistry::intDefault(SettingId::Edit_FontColor))
+        p.setColor(QPalette::Text, colourOf(s.Edit_FontColor));
     setPalette(p);
     setViewportMargins(m_margin, 0, m_margin, 0);
 

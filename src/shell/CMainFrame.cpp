@@ -21,12 +21,17 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextDocument>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -144,6 +149,8 @@ CMainFrame::CMainFrame(CQuilloryDoc &doc, SettingsBackend &settings, QWidget *pa
     , m_settings(settings)
 {
     m_frameSettings.read(m_settings);
+    constexpr qint32 absent = std::numeric_limits<qint32>::min();
+    m_painWidthStored = SettingsRegistry::readInt(m_settings, SettingId::Pain_Width, absent) != absent;
 
     // The status bar first: the editor pane may write its panes as soon as
     // it exists.
@@ -172,10 +179,21 @@ CMainFrame::CMainFrame(CQuilloryDoc &doc, SettingsBackend &settings, QWidget *pa
     connect(m_splitter, &QSplitter::splitterMoved, this, [this] { recordTreeColumn(); });
     connect(m_tree, &CQuilloryTree::commandStateChanged, this, &CMainFrame::refreshCommandStates);
     connect(m_editor, &CQuilloryEdit::commandStateChanged, this, &CMainFrame::refreshCommandStates);
+    // Typing marks the document modified without changing what the
+    // commands depend on; the title's mark follows each change.
+    connect(m_editor->document(), &QTextDocument::contentsChanged, this, &CMainFrame::refreshModifiedMark);
     m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this] { refreshCommandStates(); });
 
     applyLook(m_frameSettings.ApplicationLook);
-    resize(800, 600);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        const QSize size = firstStartSize(available.size());
+        resize(size);
+        move(available.topLeft() + QPoint((available.width() - size.width()) / 2,
+                                          (available.height() - size.height()) / 2));
+    } else {
+        resize(firstStartSize(QSize(1024, 700)));
+    }
     refreshCommandStates();
 }
 
@@ -410,6 +428,15 @@ void CMainFrame::refreshCommandStates()
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
         it.value()->setEnabled(isCommandEnabled(it.key(), state));
     refreshCheckMarks(state);
+    refreshModifiedMark();
+}
+
+// The title carries "[*]" after the document's name; Qt shows it while the
+// window is marked modified.
+void CMainFrame::refreshModifiedMark()
+{
+    if (isWindowModified() != m_doc.isModified())
+        setWindowModified(m_doc.isModified());
 }
 
 // Also clears the mark of a stored look without a menu entry.
@@ -492,6 +519,11 @@ void CMainFrame::createToolbars()
         toolbar->setAllowedAreas(Qt::AllToolBarAreas);
         toolbar->setMovable(true);
         toolbar->setFloatable(true);
+        // Side by side the four do not fit a window of ordinary width, and
+        // the buttons that do not fit hide behind the extension arrow: the
+        // editor and tool bars start a second row.
+        if (layout.id == CommandTable::Toolbars[2].id)
+            addToolBarBreak(Qt::TopToolBarArea);
         addToolBar(Qt::TopToolBarArea, toolbar);
         m_toolbars.insert(layout.id, toolbar);
         // Hidden through the context menu, a floating toolbar's close box or
@@ -510,6 +542,20 @@ void CMainFrame::fillToolbar(QToolBar *toolbar, const QList<int> &buttons)
             toolbar->addSeparator();
         else if (QAction *action = m_actions.value(id))
             toolbar->addAction(action);
+    }
+    styleToolbarButtons();
+}
+
+void CMainFrame::styleToolbarButtons()
+{
+    if (!m_buttonStyle)
+        return;
+    for (QToolBar *toolbar : std::as_const(m_toolbars)) {
+        for (QAction *action : toolbar->actions()) {
+            QWidget *button = toolbar->widgetForAction(action);
+            if (button && button->style() != m_buttonStyle)
+                button->setStyle(m_buttonStyle);
+        }
     }
 }
 
@@ -634,10 +680,13 @@ void CMainFrame::createStatusBar()
         m_panes.append(pane);
         ++index;
     }
-    // Qt cannot read the lock keys' states on every platform: the
-    // indicators show their names greyed, as an unlit indicator does.
-    for (int i = 6; i <= 8; ++i)
+    // Qt has no way to read the lock keys' states on X11 or Wayland, and an
+    // indicator that is always unlit tells the user something false: the
+    // lock panes keep their places and texts but are not shown.
+    for (int i = 6; i <= 8; ++i) {
         m_panes.at(i)->setEnabled(false);
+        m_panes.at(i)->setVisible(false);
+    }
     fitStatusPanes();
 }
 
@@ -686,6 +735,13 @@ void CMainFrame::applyLook(int id)
     const Looks::Look look = Looks::lookFor(id, m_tint);
     m_tint = look.tint;
     Looks::applyToApplication(look);
+    if (!m_buttonStyle || m_buttonStyle->baseStyle()->name().compare(look.styleKey, Qt::CaseInsensitive) != 0) {
+        QPointer<Looks::ToolButtonStyle> old = m_buttonStyle;
+        m_buttonStyle = new Looks::ToolButtonStyle(look.styleKey);
+        m_buttonStyle->setParent(this);
+        styleToolbarButtons();
+        delete old;
+    }
     // A style of other frames or fonts resizes the panes.
     fitStatusPanes();
     update();
@@ -696,12 +752,22 @@ void CMainFrame::applyLook(int id)
 
 // ---- Tree column and layout ------------------------------------------------
 
+QSize CMainFrame::firstStartSize(const QSize &available)
+{
+    const auto share = [](int room, int least, int percent, int most) {
+        return std::min(room, std::max(least, std::min(room * percent / 100, most)));
+    };
+    return {share(available.width(), 1024, 80, 1600), share(available.height(), 700, 85, 1100)};
+}
+
 void CMainFrame::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     // The splitter lays out its columns only once it has a size of its own.
     if (!m_shown) {
         m_shown = true;
+        if (!m_painWidthStored)
+            m_frameSettings.Pain_Width = fittedTreeWidth();
         restoreTreeColumn();
     }
 }
@@ -715,6 +781,19 @@ void CMainFrame::setTreeColumnWidth(int width)
     if (total <= 0)
         total = std::max(m_splitter->width() - m_splitter->handleWidth(), width + 1);
     m_splitter->setSizes({width, std::max(total - width, 1)});
+}
+
+// Wide enough for the labels shown at the start, scroll bar included, but
+// never more than two fifths of the window: the rest is the editor's.
+int CMainFrame::fittedTreeWidth() const
+{
+    const int labels = m_tree->labelsWidth();
+    if (labels <= 0)
+        return FrameSettings::DefaultPainWidth;
+    const int needed = labels + 2 * m_tree->frameWidth()
+        + m_tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_tree) + 4;
+    const int most = std::max(FrameSettings::DefaultPainWidth, m_splitter->width() * 2 / 5);
+    return std::clamp(needed, int(FrameSettings::DefaultPainWidth), most);
 }
 
 void CMainFrame::restoreTreeColumn()

@@ -82,6 +82,10 @@ public:
     void setPaneText(int index, const QString &text) override;
     QString paneText(int index) const;
 
+    // The window's size before any geometry was stored: most of the screen's
+    // free area, at least 1024 x 700 where the screen has that much.
+    static QSize firstStartSize(const QSize &available);
+
     // Window geometry, toolbar placement and Pain_Width into the settings;
     // and the geometry and placement back.
     void saveLayout();
@@ -140,6 +144,9 @@ private:
     void changeView();
     void switchPane();
     void setTreeColumnWidth(int width);
+    int fittedTreeWidth() const;
+    void styleToolbarButtons();
+    void refreshModifiedMark();
     void recordTreeColumn();
     QString commandName(int id) const;
 
@@ -147,6 +154,8 @@ private:
     SettingsBackend &m_settings;
     FrameSettings m_frameSettings;
     Looks::Tint m_tint = Looks::Tint::Blue;
+    // Over the look's style, for the toolbar buttons (made by applyLook).
+    QPointer<Looks::ToolButtonStyle> m_buttonStyle;
 
     QSplitter *m_splitter = nullptr;
     CQuilloryTree *m_tree = nullptr;
@@ -164,4 +173,7 @@ private:
     QPointer<ToolbarCustomizeDialog> m_customize;
     QMetaObject::Connection m_focusConnection;
     bool m_shown = false;
+    // Whether "Pain_Width" was in the store: until it is, the first width
+    // is the one the labels need.
+    bool m_painWidthStored = false;
 };

@@ -3,13 +3,20 @@
 #include "CommandIds.h"
 #include "document/CQuilloryDoc.h"
 #include "document/CommandState.h"
+#include "settings/SettingsRegistry.h"
 #include "tree/OutlineTreeModel.h"
 
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QPalette>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -60,6 +67,22 @@ CQuilloryTree::CQuilloryTree(CQuilloryDoc &doc, QWidget *parent)
             [this](const QModelIndex &current) { onCurrentChanged(current); });
     connect(m_model, &OutlineTreeModel::renameRequested, this, &CQuilloryTree::onRenameRequested);
 
+    // The hidden header would stretch the column to the pane and cut long
+    // labels; the column follows the labels instead (fitColumn).
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::Interactive);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &CQuilloryTree::scheduleFitColumn);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &CQuilloryTree::scheduleFitColumn);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &CQuilloryTree::scheduleFitColumn);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &CQuilloryTree::scheduleFitColumn);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &CQuilloryTree::scheduleFitColumn);
+    connect(this, &QTreeView::expanded, this, &CQuilloryTree::scheduleFitColumn);
+    connect(this, &QTreeView::collapsed, this, &CQuilloryTree::scheduleFitColumn);
+    // Rows scrolled into view may be longer; the column does not shrink
+    // under the user's eyes while scrolling.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fitColumn(true); });
+
     applySettings();
     m_doc.setTreePane(this);
 }
@@ -93,15 +116,21 @@ void CQuilloryTree::applyTreeFont()
     treeFont.setWeight(QFont::Normal);
     setFont(treeFont);
 
-    QPalette colours = palette();
-    const QColor text = colourFromSetting(m_textColour);
-    const QColor back = colourFromSetting(m_backColour);
-    colours.setColor(QPalette::Text, text);
-    colours.setColor(QPalette::WindowText, text);
-    // Styles that draw branch lines draw them in this colour.
-    colours.setColor(QPalette::Dark, text);
-    colours.setColor(QPalette::Base, back);
-    colours.setColor(QPalette::Window, back);
+    // Colours still at their defaults are the look's: a dark look gives a
+    // dark tree. Only colours the user chose are the pane's own.
+    QPalette colours;
+    if (m_textColour != SettingsRegistry::intDefault(SettingId::Tree_FontColor)) {
+        const QColor text = colourFromSetting(m_textColour);
+        colours.setColor(QPalette::Text, text);
+        colours.setColor(QPalette::WindowText, text);
+        // Styles that draw branch lines draw them in this colour.
+        colours.setColor(QPalette::Dark, text);
+    }
+    if (m_backColour != SettingsRegistry::intDefault(SettingId::Tree_BackColor)) {
+        const QColor back = colourFromSetting(m_backColour);
+        colours.setColor(QPalette::Base, back);
+        colours.setColor(QPalette::Window, back);
+    }
     setPalette(colours);
     viewport()->update();
 }
@@ -401,6 +430,34 @@ void CQuilloryTree::showEvent(QShowEvent *event)
     // A document given its content before the pane existed is shown now.
     if (m_model->rowCount() == 0 && !m_doc.store().items().empty())
         rebuild();
+}
+
+void CQuilloryTree::resizeEvent(QResizeEvent *event)
+{
+    QTreeView::resizeEvent(event);
+    fitColumn();
+}
+
+void CQuilloryTree::scheduleFitColumn()
+{
+    // A rebuild inserts, expands and selects in one go: measured once after.
+    if (m_fitPending)
+        return;
+    m_fitPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_fitPending = false;
+        fitColumn();
+    });
+}
+
+void CQuilloryTree::fitColumn(bool growOnly)
+{
+    if (!model() || model()->columnCount() == 0)
+        return;
+    const int width = std::max(sizeHintForColumn(0), viewport()->width());
+    const int now = columnWidth(0);
+    if (width != now && (!growOnly || width > now))
+        setColumnWidth(0, width);
 }
 
 bool CQuilloryTree::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)

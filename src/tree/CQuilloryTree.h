@@ -56,6 +56,8 @@ public:
     // typed: a save or a close must not pass it by.
     void commitLabelEdit();
     OutlineTreeModel *outlineModel() const { return m_model; }
+    // Width the labels in view need, indentation included; -1 without rows.
+    int labelsWidth() const { return sizeHintForColumn(0); }
     // Opening the label editor of a row, as QAbstractItemView offers it.
     using QTreeView::edit;
 
@@ -66,6 +68,7 @@ signals:
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     // The pane shows no typed text of its own: it takes input-method input
     // only while a label is being edited in place.
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
@@ -86,6 +89,10 @@ private:
     void deleteSelected(qint32 selected);
     void replayHistory(bool undo);
     void acceptInputMethod(bool accept);
+    // The one column as wide as the longest label in view, and at least as
+    // wide as the pane, so that the scroll bar reaches every label's end.
+    void fitColumn(bool growOnly = false);
+    void scheduleFitColumn();
 
     CQuilloryDoc &m_doc;
     OutlineTreeModel *m_model = nullptr;
@@ -97,4 +104,5 @@ private:
     // Set while the pane moves the selection itself and tells the document
     // afterwards (the rows of a delete going away).
     bool m_quiet = false;
+    bool m_fitPending = false;
 };

@@ -9,6 +9,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 
@@ -30,19 +33,40 @@ QStringList fromUtf16(std::initializer_list<const char16_t *> texts)
 }
 
 // The drop-down goes into a row of its own under the file-type row, lined
-// up with the name and type fields.
-QComboBox *addDropDown(QFileDialog &dialog, const QStringList &items, int selected)
+// up with the name and type fields, with its label beside it as theirs are.
+QComboBox *addDropDown(QFileDialog &dialog, const QStringList &items, int selected,
+                       const QString &labelText = Msg::text(Msg::DialogEncodingLabel))
 {
     auto *combo = new QComboBox(&dialog);
     combo->setObjectName(u"encoding"_s);
     combo->addItems(items);
     combo->setCurrentIndex(selected >= 0 && selected < items.size() ? selected : 0);
+    auto *label = new QLabel(labelText, &dialog);
+    label->setBuddy(combo);
     if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout())) {
-        grid->addWidget(combo, grid->rowCount(), 1);
+        const int row = grid->rowCount();
+        grid->addWidget(label, row, 0);
+        grid->addWidget(combo, row, 1);
     } else if (QLayout *layout = dialog.layout()) {
+        layout->addWidget(label);
         layout->addWidget(combo);
     }
     return combo;
+}
+
+// Qt's dialog opens small, and its detail list gives the size and type
+// columns too little room for Japanese texts: they fit their contents, and
+// the name takes the rest.
+void makeReadable(QFileDialog &dialog)
+{
+    dialog.resize(dialog.size().expandedTo(QSize(780, 480)));
+    if (auto *list = dialog.findChild<QTreeView *>(u"treeView"_s)) {
+        QHeaderView *header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
 }
 
 // Qt filters by pattern and shows each kind with its whitespace simplified
@@ -119,6 +143,7 @@ QtFileChooser::Dialog QtFileChooser::buildOpenDialog(const OpenDocumentRequest &
         dialog,
         fromUtf16({Msg::OpenEncodingAuto, Msg::OpenEncodingShiftJis, Msg::EncodingUtf8, Msg::EncodingUtf16Le}),
         request.encodingIndex);
+    makeReadable(dialog);
     return result;
 }
 
@@ -149,6 +174,7 @@ QtFileChooser::Dialog QtFileChooser::buildSaveAsDialog(const SaveDocumentRequest
         dialog,
         fromUtf16({Msg::SaveEncodingNative, Msg::SaveEncodingShiftJis, Msg::EncodingUtf8, Msg::EncodingUtf16Le}),
         request.encodingIndex);
+    makeReadable(dialog);
     return result;
 }
 
@@ -163,12 +189,14 @@ QtFileChooser::Dialog QtFileChooser::buildTextImportDialog(const TextImportReque
     result.kinds = setKinds(dialog, {Msg::text(Msg::TextFileFilter)}, 1, {u"txt"_s});
     dialog.setDefaultSuffix(u"txt"_s);
     startIn(dialog, request.folder, request.fileName);
-    result.target = addDropDown(dialog, fromUtf16({Msg::ImportToItem, Msg::ImportToClipboard}), 0);
+    result.target = addDropDown(dialog, fromUtf16({Msg::ImportToItem, Msg::ImportToClipboard}), 0,
+                                Msg::text(Msg::DialogImportTargetLabel));
     result.target->setObjectName(u"target"_s);
     result.encoding = addDropDown(
         dialog,
         fromUtf16({Msg::OpenEncodingAuto, Msg::OpenEncodingShiftJis, Msg::EncodingUtf8, Msg::EncodingUtf16Le}), 0);
     result.option = addCheckBox(dialog, Msg::text(Msg::ImportRename), request.renameChecked, u"rename"_s);
+    makeReadable(dialog);
     return result;
 }
 
@@ -184,7 +212,8 @@ QtFileChooser::Dialog QtFileChooser::buildTextExportDialog(const TextExportReque
     dialog.setDefaultSuffix(u"txt"_s);
     startIn(dialog, request.folder, request.fileName);
     result.target = addDropDown(
-        dialog, fromUtf16({Msg::ExportTargetItem, Msg::ExportTargetLevel, Msg::ExportTargetAll}), 0);
+        dialog, fromUtf16({Msg::ExportTargetItem, Msg::ExportTargetLevel, Msg::ExportTargetAll}), 0,
+        Msg::text(Msg::DialogExportTargetLabel));
     result.target->setObjectName(u"target"_s);
     result.encodingBase = 1;
     result.encoding = addDropDown(dialog,
@@ -192,6 +221,7 @@ QtFileChooser::Dialog QtFileChooser::buildTextExportDialog(const TextExportReque
                                   request.encodingIndex - 1);
     result.option = addCheckBox(dialog, Msg::text(Msg::ExportHeadings), request.headingsChecked, u"headings"_s);
     result.launch = addCheckBox(dialog, Msg::text(Msg::ExportLaunch), false, u"launch"_s);
+    makeReadable(dialog);
     return result;
 }
 
@@ -205,6 +235,7 @@ QtFileChooser::Dialog QtFileChooser::buildAppFileDialog(const AppFileRequest &re
     dialog.setFileMode(QFileDialog::ExistingFile);
     result.kinds = setKinds(dialog, fromUtf16({Msg::AppFilterText, Msg::AppFilterCsv}), 1, {u"txt"_s, u"csv"_s});
     startIn(dialog, request.folder, request.fileName);
+    makeReadable(dialog);
     return result;
 }
 
@@ -234,6 +265,7 @@ QtFileChooser::Dialog QtFileChooser::buildFileDialog(const FileRequest &request,
                                                                    : folder + QDir::separator() + initial.fileName());
     if (!request.dropDown.isEmpty())
         result.encoding = addDropDown(dialog, request.dropDown, request.dropDownIndex);
+    makeReadable(dialog);
     return result;
 }
 
