@@ -19,6 +19,7 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -215,6 +216,9 @@ private slots:
     void inputMethodOnlyWhileRenaming();
     void expandFlag();
     void expandAndCollapseCommands();
+    void rebuildingCommandsKeepSelectionAndScroll_data();
+    void rebuildingCommandsKeepSelectionAndScroll();
+    void userCollapsesAndExpandsOneBranch();
     void focusMakesTreeActive();
     void settingsGiveFontAndColours();
     void emptyStoreGivesEmptyTree();
@@ -808,6 +812,84 @@ void TestTreePane::expandAndCollapseCommands()
     QVERIFY(h.tree->runCommand(Cmd::TreeExpand));
     h.tree->rebuild();
     QVERIFY(!h.tree->isExpanded(model.indexOfNumber(0)));
+}
+
+void TestTreePane::rebuildingCommandsKeepSelectionAndScroll_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("rowShift"); // rows the selected item moves
+    QTest::newRow("move down") << int(Cmd::TreeMoveDown) << 3;
+    QTest::newRow("move up") << int(Cmd::TreeMoveUp) << -3;
+    QTest::newRow("add below") << int(Cmd::TreeAddBelow) << 3;
+    QTest::newRow("lower level") << int(Cmd::TreeLowerLevel) << 0;
+}
+
+// A command deep in a long outline rebuilds the whole tree; the view must
+// stay where the user was, not jump back to the first item.
+void TestTreePane::rebuildingCommandsKeepSelectionAndScroll()
+{
+    QFETCH(int, command);
+    QFETCH(int, rowShift);
+    QList<Item> items;
+    for (int i = 0; i < 100; ++i) {
+        items.append({1, u"章%1"_s.arg(i)});
+        items.append({2, u"節%1a"_s.arg(i)});
+        items.append({2, u"節%1b"_s.arg(i)});
+    }
+    Harness h(1);
+    h.show(items);
+    // Tall enough that the moved row stays in sight: no scroll is due.
+    h.tree->resize(240, 400);
+    h.tree->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.tree.get()));
+
+    const qint32 chosen = h.numberOf(u"章50"_s);
+    h.tree->selectItem(chosen);
+    h.tree->scrollTo(h.tree->outlineModel()->indexOfNumber(chosen), QAbstractItemView::PositionAtCenter);
+    QApplication::processEvents();
+    const int scroll = h.tree->verticalScrollBar()->value();
+    QVERIFY(scroll > 0);
+    const int top = h.tree->visualRect(h.tree->outlineModel()->indexOfNumber(chosen)).top();
+
+    QVERIFY(h.tree->runCommand(command));
+    QApplication::processEvents();
+
+    const qint32 selected = command == Cmd::TreeAddBelow ? h.doc->currentNumber() : chosen;
+    QCOMPARE(h.tree->selectedNumber(), selected);
+    QCOMPARE(h.doc->currentNumber(), selected);
+    const QModelIndex shown = h.tree->outlineModel()->indexOfNumber(selected);
+    QVERIFY(h.tree->isExpanded(h.tree->outlineModel()->indexOfNumber(h.numberOf(u"章10"_s))));
+    QCOMPARE(h.tree->verticalScrollBar()->value(), scroll);
+    QCOMPARE(h.tree->visualRect(shown).top(), top + rowShift * h.tree->visualRect(shown).height());
+}
+
+// With everything shown expanded, a branch the user closes closes alone,
+// and opens again with its rows.
+void TestTreePane::userCollapsesAndExpandsOneBranch()
+{
+    Harness h(1);
+    h.show({{1, u"A"_s}, {2, u"B"_s}, {3, u"C"_s}, {1, u"D"_s}, {2, u"E"_s}});
+    h.tree->resize(240, 200);
+    h.tree->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.tree.get()));
+    h.tree->setFocus();
+    const OutlineTreeModel &model = *h.tree->outlineModel();
+    h.tree->selectItem(h.numberOf(u"A"_s));
+
+    QTest::keyClick(h.tree.get(), Qt::Key_Left);
+    QVERIFY(!h.tree->isExpanded(model.indexOfNumber(h.numberOf(u"A"_s))));
+    QVERIFY(h.tree->isExpanded(model.indexOfNumber(h.numberOf(u"D"_s))));
+    // Down from the closed A goes to D, past A's hidden rows.
+    QTest::keyClick(h.tree.get(), Qt::Key_Down);
+    QCOMPARE(h.selectedLabel(), u"D"_s);
+    QTest::keyClick(h.tree.get(), Qt::Key_Up);
+    QTest::keyClick(h.tree.get(), Qt::Key_Right);
+    QVERIFY(h.tree->isExpanded(model.indexOfNumber(h.numberOf(u"A"_s))));
+    QVERIFY(h.tree->isExpanded(model.indexOfNumber(h.numberOf(u"B"_s))));
+    QTest::keyClick(h.tree.get(), Qt::Key_Down);
+    QCOMPARE(h.selectedLabel(), u"B"_s);
+    QTest::keyClick(h.tree.get(), Qt::Key_Down);
+    QCOMPARE(h.selectedLabel(), u"C"_s);
 }
 
 void TestTreePane::focusMakesTreeActive()

@@ -2,6 +2,7 @@
 
 #include "Messages.h"
 #include "document/CQuilloryDoc.h"
+#include "io/FileCopy.h"
 #include "io/OutlineFileIo.h"
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
@@ -238,5 +239,9 @@ bool FileCommands::makeBackup(const QString &path)
     const QString backup = backupPathFor(path);
     if (backup.isEmpty())
         return true;
-    return m_doc.onSaveDocument(backup);
+    // The bytes just saved, copied: no second serialisation, and no second
+    // wait for the disk (the saved file itself is synced).
+    const FileResult copied = FileCopy::copy(path, backup);
+    m_doc.showNotices(copied.notices);
+    return copied.ok;
 }

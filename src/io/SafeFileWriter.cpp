@@ -55,34 +55,35 @@ void SafeFileWriter::fail(int err)
         m_file.cancelWriting();
 }
 
-bool SafeFileWriter::open()
+FileError SafeFileWriter::targetError(const QString &path)
 {
-    const QFileInfo target(m_path);
-    if (m_path.isEmpty() || target.fileName().isEmpty() || target.isDir()) {
-        m_error = FileError::BadPath;
-        return false;
-    }
+    const QFileInfo target(path);
+    if (path.isEmpty() || target.fileName().isEmpty() || target.isDir())
+        return FileError::BadPath;
     // What the name stands for now (through a link): only a regular file is
     // replaced. A pipe, a device or a socket would be swapped for a plain
     // file, a device even when running as root.
     struct stat st{};
-    if (::stat(QFile::encodeName(m_path).constData(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) {
-            m_error = FileError::BadPath;
-            return false;
-        }
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            return FileError::BadPath;
         // A file nobody may write stays as it is, also for root, as it
         // would for the desktop user.
-        if ((st.st_mode & 0222) == 0) {
-            m_error = FileError::AccessDenied;
-            return false;
-        }
+        if ((st.st_mode & 0222) == 0)
+            return FileError::AccessDenied;
     }
     const QFileInfo folder(target.absolutePath());
-    if (!folder.exists() || !folder.isDir()) {
-        m_error = FileError::BadPath;
+    if (!folder.exists() || !folder.isDir())
+        return FileError::BadPath;
+    return FileError::None;
+}
+
+bool SafeFileWriter::open()
+{
+    m_error = targetError(m_path);
+    if (m_error != FileError::None)
         return false;
-    }
+    const QFileInfo target(m_path);
     errno = 0;
     if (!m_file.open(QIODevice::WriteOnly)) {
         const int err = errno;

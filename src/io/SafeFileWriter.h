@@ -22,6 +22,10 @@ public:
     ~SafeFileWriter();
 
     bool open();
+    // Why a file at `path` would not be written (FileError::None when it
+    // would): a target that is no regular file, one nobody may write, a
+    // folder that is not there.
+    static FileError targetError(const QString &path);
     // Writes all of `bytes` or fails; after a failure further writes do nothing.
     bool write(QByteArrayView bytes);
     // Replaces the target; false (and the old file kept) on any failure.

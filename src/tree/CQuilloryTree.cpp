@@ -229,9 +229,20 @@ void CQuilloryTree::runEdit(const TreeEditResult &result)
     m_doc.showNotices(result.notices);
     if (!result.select)
         return;
-    rebuild();
+    rebuildKeepingScroll();
     selectItem(*result.select);
     m_doc.setModified(true);
+}
+
+void CQuilloryTree::rebuildKeepingScroll()
+{
+    // The reset inside the rebuild scrolls back to the first row; a command
+    // deep in the outline should leave the view where the user was, and the
+    // selection that follows scrolls only if its row is out of sight.
+    const int scroll = verticalScrollBar()->value();
+    rebuild();
+    if (!m_doc.store().items().empty())
+        verticalScrollBar()->setValue(scroll);
 }
 
 void CQuilloryTree::deleteSelected(qint32 selected)
@@ -242,7 +253,7 @@ void CQuilloryTree::deleteSelected(qint32 selected)
     m_doc.setModified(true);
     if (*result >= 0) {
         // Only the descendants went; the item itself stays selected.
-        rebuild();
+        rebuildKeepingScroll();
         selectItem(*result);
         return;
     }
@@ -269,7 +280,7 @@ void CQuilloryTree::replayHistory(bool undo)
     const std::optional<qint32> result = undo ? store.undoTree() : store.redoTree();
     if (!result)
         return;
-    rebuild();
+    rebuildKeepingScroll();
     if (*result != -1)
         selectItem(*result);
     // The outline differs from the one last saved as much as after the edit.

@@ -86,6 +86,8 @@ private:
     void collapseAllItems();
     void setCurrentRow(const QModelIndex &index);
     void runEdit(const TreeEditResult &result);
+    // rebuild(), the view scrolled back to where it was.
+    void rebuildKeepingScroll();
     void deleteSelected(qint32 selected);
     void replayHistory(bool undo);
     void acceptInputMethod(bool accept);

@@ -260,7 +260,14 @@ Qt::ItemFlags OutlineTreeModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    // Rows gain children only through a rebuild, which resets the views.
+    // Saying so spares QTreeView, while it lays out or expands every row, a
+    // persistent index made and dropped for each leaf only to learn that it
+    // is not expanded.
+    if (m_childCount[size_t(nodeAt(index))] == 0)
+        return flags | Qt::ItemNeverHasChildren;
+    return flags;
 }
 
 bool OutlineTreeModel::setData(const QModelIndex &index, const QVariant &value, int role)
