@@ -297,4 +297,20 @@ inline constexpr char16_t RecoveryDamaged[] =
 inline constexpr char16_t RecoveryWriteFailed[] =
     u"復元用の控えを書き込めませんでした。保存していない変更は、異常終了すると失われます。";
 inline constexpr char16_t RecoveryUntitled[] = u"（名前なし）";
+// The program's command line: --version (%1 the version) and --help.
+inline constexpr char16_t ProgramVersion[] = u"quillory %1\n";
+inline constexpr char16_t ProgramHelp[] =
+    u"使い方: quillory [オプション] [ドキュメント]\n"
+    u"\n"
+    u"Quillory のウィンドウを開きます。ドキュメント (.qlo、階層付テキスト .txt、階層付CSV .csv)\n"
+    u"を指定すると、それを開きます。指定しなければ、ユーザーフォルダの Data を使います。\n"
+    u"ウィンドウごとに別のプロセスで、同じファイルを二つのウィンドウで開くこともできます。\n"
+    u"\n"
+    u"オプション:\n"
+    u"  -h, --help          この説明を表示して終了します\n"
+    u"      --version       バージョンを表示して終了します\n"
+    u"      --screenshot PNG  ウィンドウを PNG に保存して、何も保存せずに終了します\n"
+    u"  Qt の標準オプション (-platform など) も使えます。\n"
+    u"\n"
+    u"終了ステータス: 0 正常終了、1 起動できなかったとき\n";
 } // namespace Msg

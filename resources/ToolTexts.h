@@ -14,6 +14,9 @@ inline constexpr char16_t WrongArgCount[] = u"ファイルの数が正しくあ�
 // %1 the item asked for, %2 the items the outline has.
 inline constexpr char16_t NoSuchItem[] = u"項目 %1 はありません (項目の数: %2)";
 
+// --version, %1 the version.
+inline constexpr char16_t Version[] = u"quillory-tool %1\n";
+
 inline constexpr char16_t Help[] =
     u"quillory-tool: Quillory のアウトラインファイルを変換・確認するコマンド\n"
     u"\n"
@@ -56,6 +59,9 @@ inline constexpr char16_t Help[] =
     u"        sheets N      原稿用紙 (20字×20行) の枚数\n"
     u"        pages N       --row 字 × --col 行 のページ数 (既定 30×40。1 未満なら 0)\n"
     u"      文字コードで表せない文字があるときは、OUT に触れずに失敗します。\n"
+    u"\n"
+    u"  quillory-tool --help | --version\n"
+    u"      この説明、またはバージョンを表示します。\n"
     u"\n"
     u"メッセージはすべて標準エラーに出力します。\n"
     u"終了コード: 0 成功、1 読み込みまたは書き込みに失敗 (何も書きません)、2 使い方の誤り。\n";

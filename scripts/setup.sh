@@ -8,9 +8,11 @@ build="${QUILLORY_BUILD_DIR:-$here/build}"
 
 packages=(
   g++ cmake ninja-build
-  qt6-base-dev qt6-translations-l10n
+  qt6-base-dev qt6-translations-l10n libqt6svg6
   fonts-noto-cjk
   xvfb xauth
+  # icons drawn for the install, the desktop and package checks
+  librsvg2-bin desktop-file-utils shared-mime-info libxml2-utils file man-db dpkg-dev
 )
 
 as_root() {

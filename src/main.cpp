@@ -2,6 +2,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/CQuilloryApp.h"
 #include "platform/qt/TerminationSignals.h"
+#include "shell/CommandLine.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,14 +12,25 @@
 
 using namespace Qt::StringLiterals;
 
-// quillory [document] [--screenshot <png>]
-// --screenshot draws the window once it is up, saves it as a PNG and quits
+// quillory [--help | --version] [document] [--screenshot <png>]
+// --help and --version are answered before the application object exists,
+// which would need a display. --screenshot draws the window once it is up, saves it as a PNG and quits
 // without saving anything; the README's picture is made that way.
 int main(int argc, char **argv)
 {
+    QStringList rawArguments;
+    for (int i = 1; i < argc; ++i)
+        rawArguments.append(QString::fromLocal8Bit(argv[i]));
+    if (const auto request = CommandLine::infoRequest(rawArguments); request != CommandLine::InfoRequest::None) {
+        std::fputs(CommandLine::infoText(request).toUtf8().constData(), stdout);
+        return 0;
+    }
+
     QApplication app(argc, argv);
     CQuilloryApp::setUpApplication(app);
     QApplication::setWindowIcon(CAboutDlg::programIcon());
+    // Ties the windows to the installed desktop entry (taskbar icon, name).
+    QGuiApplication::setDesktopFileName(u"quillory"_s);
 
     QString documentPath;
     QString screenshotPath;

@@ -187,6 +187,10 @@ int QuilloryTool::run(const QStringList &arguments)
         writeStdout(Msg::text(ToolText::Help));
         return Success;
     }
+    if (arguments.contains(QLatin1String("--version"))) {
+        writeStdout(Msg::text(ToolText::Version).arg(QLatin1String(QUILLORY_VERSION)));
+        return Success;
+    }
     Options options;
     QString problem;
     if (!parse(arguments, options, problem)) {
