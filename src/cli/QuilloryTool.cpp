@@ -284,20 +284,25 @@ int QuilloryTool::info(const Options &options)
     if (!readInput(options, store, header))
         return FileFailure;
     // As the whole-outline export reports it: the texts without label lines,
-    // joined without separator.
-    QString joined;
+    // taken as if joined without separator, each counted where it lies.
+    const QStringList &bodies = store.bodies();
     qint64 characters = 0;
+    StatusMetrics::RowCounter sheets(20);
+    StatusMetrics::RowCounter rows(options.row);
+    const bool sameRows = options.row == 20;
     for (const TREE_ITEM &item : store.items()) {
-        const QString body = store.getBody(item.number);
-        const QString itemText = bodyWithoutLabel(body);
+        const QStringView itemText
+            = store.isValidIndex(item.number) ? textViewOf(bodies.at(item.number)) : QStringView();
         characters += StatusMetrics::countCharacters(itemText, false);
-        joined += itemText;
+        sheets.add(itemText);
+        if (!sameRows)
+            rows.add(itemText);
     }
     const QString out = QStringLiteral("items %1\ncharacters %2\nsheets %3\npages %4\n")
                             .arg(store.items().size())
                             .arg(characters)
-                            .arg(StatusMetrics::countPages(joined, 20, 20))
-                            .arg(StatusMetrics::countPages(joined, options.row, options.col));
+                            .arg(sheets.pages(20))
+                            .arg((sameRows ? sheets : rows).pages(options.col));
     writeStdout(out);
     return Success;
 }
