@@ -1,8 +1,12 @@
 #include "model/BodyText.h"
 #include "model/CTreeList.h"
+#include "model/NodePool.h"
 #include "Messages.h"
 
 #include <QTest>
+
+#include <cstring>
+#include <set>
 
 using namespace Qt::StringLiterals;
 
@@ -85,6 +89,51 @@ private slots:
         QVERIFY(store.items().empty() && store.bodies().isEmpty());
         QCOMPARE(store.insertFirstItem(u"T\r\n"_s), 0);
         QCOMPARE(store.items().front(), (TREE_ITEM{0, 1, u"T"_s}));
+    }
+
+    // The item nodes' pool: slots never overlap (each keeps what was written
+    // to it while thousands of others come and go, across many blocks), a
+    // freed slot is handed out again, and a request larger than a slot is
+    // served elsewhere, aligned as asked.
+    void nodePoolSlots()
+    {
+        constexpr std::size_t size = 40;
+        NodePool pool(size);
+        std::vector<unsigned char *> held;
+        const auto fill = [](unsigned char *p, std::size_t i) { std::memset(p, int(i % 251), size); };
+        const auto intact = [](const unsigned char *p, std::size_t i) {
+            for (std::size_t k = 0; k < size; ++k) {
+                if (p[k] != i % 251)
+                    return false;
+            }
+            return true;
+        };
+        for (std::size_t i = 0; i < 5000; ++i) {
+            held.push_back(static_cast<unsigned char *>(pool.allocate(size, alignof(std::max_align_t))));
+            QVERIFY(reinterpret_cast<quintptr>(held.back()) % alignof(std::max_align_t) == 0);
+            fill(held.back(), i);
+        }
+        std::set<unsigned char *> freed;
+        for (std::size_t i = 0; i < held.size(); i += 2) {
+            pool.deallocate(held[i], size, alignof(std::max_align_t));
+            freed.insert(held[i]);
+        }
+        std::set<unsigned char *> again;
+        for (std::size_t i = 0; i < held.size(); i += 2) {
+            held[i] = static_cast<unsigned char *>(pool.allocate(size / 2, 8));
+            again.insert(held[i]);
+            fill(held[i], i);
+        }
+        QVERIFY(again == freed);
+        for (std::size_t i = 0; i < held.size(); ++i)
+            QVERIFY2(intact(held[i], i), qPrintable(QString::number(i)));
+
+        void *large = pool.allocate(4096, 64);
+        QVERIFY(reinterpret_cast<quintptr>(large) % 64 == 0);
+        std::memset(large, 0xAB, 4096);
+        for (std::size_t i = 0; i < held.size(); ++i)
+            QVERIFY(intact(held[i], i));
+        pool.deallocate(large, 4096, 64);
     }
 };
 

@@ -125,6 +125,7 @@ void CTreeList::clear()
 {
     m_bodies.clear();
     m_items.clear();
+    m_pool.release();
     m_buffer.clear();
     m_undoSteps.clear();
     m_redoSteps.clear();
