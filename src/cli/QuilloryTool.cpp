@@ -286,23 +286,16 @@ int QuilloryTool::info(const Options &options)
     // As the whole-outline export reports it: the texts without label lines,
     // taken as if joined without separator, each counted where it lies.
     const QStringList &bodies = store.bodies();
-    qint64 characters = 0;
-    StatusMetrics::RowCounter sheets(20);
-    StatusMetrics::RowCounter rows(options.row);
-    const bool sameRows = options.row == 20;
+    StatusMetrics::TextTally tally(20, options.row);
     for (const TREE_ITEM &item : store.items()) {
-        const QStringView itemText
-            = store.isValidIndex(item.number) ? textViewOf(bodies.at(item.number)) : QStringView();
-        characters += StatusMetrics::countCharacters(itemText, false);
-        sheets.add(itemText);
-        if (!sameRows)
-            rows.add(itemText);
+        if (store.isValidIndex(item.number))
+            tally.add(textViewOf(bodies.at(item.number)));
     }
     const QString out = QStringLiteral("items %1\ncharacters %2\nsheets %3\npages %4\n")
                             .arg(store.items().size())
-                            .arg(characters)
-                            .arg(sheets.pages(20))
-                            .arg((sameRows ? sheets : rows).pages(options.col));
+                            .arg(tally.characters())
+                            .arg(tally.rows().pages(20))
+                            .arg(tally.otherRows().pages(options.col));
     writeStdout(out);
     return Success;
 }
