@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <cstring>
+#include <memory>
 #include <set>
 
 using namespace Qt::StringLiterals;
@@ -134,6 +135,53 @@ private slots:
         for (std::size_t i = 0; i < held.size(); ++i)
             QVERIFY(intact(held[i], i));
         pool.deallocate(large, 4096, 64);
+    }
+
+    // Labels of appended items share blocks: each still reads as its own
+    // NUL-terminated string, a change to one (or to an item's label) leaves
+    // the others alone, and they outlive the store and its clear().
+    void appendedLabelsStandAlone()
+    {
+        auto store = std::make_unique<CTreeList>();
+        QStringList expected;
+        for (int i = 0; i < 3000; ++i) {
+            QString body = u"見出し%1\r\n本文"_s.arg(i);
+            if (i % 97 == 5)
+                body = QString(3000, u'長') + u"\r\n"_s; // longer than a block's share
+            if (i % 89 == 7)
+                body = u"改行なし"_s;
+            store->appendItem(1 + i % 2, body);
+            expected.append(labelFromBody(body));
+        }
+        store->appendToBuffer(2, u"枝\r\n"_s);
+        QCOMPARE(store->buffer().front().label, u"枝"_s);
+        QStringList labels;
+        for (const TREE_ITEM &item : store->items())
+            labels.append(item.label);
+        QCOMPARE(labels, expected);
+        for (const QString &label : std::as_const(labels))
+            QCOMPARE(label.utf16()[label.size()], u'\0');
+
+        QString changed = labels.at(1);
+        changed[0] = u'X';
+        changed += u"追加"_s;
+        store->setLabel(2, u"新しい"_s);
+        QCOMPARE(labels.at(0), expected.at(0));
+        QCOMPARE(labels.at(2), expected.at(2));
+        QCOMPARE(std::next(store->items().begin(), 1)->label, expected.at(1));
+        QCOMPARE(std::next(store->items().begin(), 3)->label, expected.at(3));
+
+        store->clear();
+        store->appendItem(1, u"後\r\n"_s);
+        QCOMPARE(store->items().front().label, u"後"_s);
+        store.reset();
+        QCOMPARE(labels, expected);
+
+        // The last holder of a block may grow it in place.
+        QString only = labels.at(10);
+        labels.clear();
+        only += QString(100, u'続');
+        QCOMPARE(only, expected.at(10) + QString(100, u'続'));
     }
 };
 
