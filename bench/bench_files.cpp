@@ -180,8 +180,9 @@ bool timeAll(QList<Timed> &rows, const QByteArray &file, const QByteArray &empty
     return true;
 }
 
-// Loading is timed through this program's own `peak` mode, `info` through
-// the tool; both against cat, each net of its start-up.
+// Loading is timed through this program's own `peak` mode (which frees the
+// outline before it exits) and inside this process, `info` through the tool;
+// all against cat, each net of its start-up.
 int ratios(const QString &path, const QByteArray &self, const QByteArray &oldSelf, const QByteArray &oldTool)
 {
     QTemporaryDir dir;
@@ -196,6 +197,17 @@ int ratios(const QString &path, const QByteArray &self, const QByteArray &oldSel
         rows += {{"load (old)", {oldSelf, "peak"}}, {"info (old)", {oldTool, "info"}}};
     if (!timeAll(rows, QFile::encodeName(path), QFile::encodeName(emptyPath)))
         return 1;
+    // The same load inside this process: no start-up, and the freeing of
+    // the outline (outside the timing) does not count either.
+    double inProcess = 1e9;
+    std::unique_ptr<CTreeList> loaded;
+    for (int i = 0; i < Repeat; ++i) {
+        inProcess = std::min(inProcess, elapsed({[&] { loaded = std::make_unique<CTreeList>(); }, [&] {
+                                                     NativeHeader h;
+                                                     NativeFile::read(path, *loaded, h);
+                                                 }}));
+    }
+    loaded.reset();
     const double cat = rows.first().net();
     std::printf("\n%.1f MB as processes, start-up (the same command on an empty file) taken off\n",
                 QFileInfo(path).size() / 1e6);
@@ -203,6 +215,7 @@ int ratios(const QString &path, const QByteArray &self, const QByteArray &oldSel
     for (const Timed &row : rows)
         std::printf("%-12s %10.3f %10.3f %10.3f %8.2f\n", row.label.constData(), row.file, row.empty,
                     row.net(), row.net() / cat);
+    std::printf("%-12s %10.3f %10s %10.3f %8.2f\n", "load in-proc", inProcess, "-", inProcess, inProcess / cat);
     return 0;
 }
 
