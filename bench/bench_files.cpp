@@ -4,6 +4,12 @@
 //   bench_files [ITEMS [KIND]]   all timings (default 100000 items, ~40 MB),
 //                                or only the kinds whose name holds KIND
 //   bench_files peak FILE.qlo    peak memory of loading one native file
+//   bench_files ratios FILE.qlo [OLD_BENCH_FILES OLD_TOOL]
+//                                loading and `info` as processes against
+//                                `cat FILE > /dev/null`, start-up taken off
+//                                each side; with the old binaries, theirs too
+//
+// The whole run ends with the ratios on its generated native file.
 #include "io/CStringCode.h"
 #include "io/HierCsvFile.h"
 #include "io/HierTextFile.h"
@@ -23,7 +29,11 @@
 #include <functional>
 #include <memory>
 #include <malloc.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -116,12 +126,114 @@ int peak(const QString &path)
     return 0;
 }
 
+// Seconds one run of the program takes, its output going to /dev/null;
+// negative when it cannot be run or fails.
+double runProcess(const QList<QByteArray> &command)
+{
+    std::vector<char *> args;
+    for (const QByteArray &a : command)
+        args.push_back(const_cast<char *>(a.constData()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    QElapsedTimer t;
+    t.start();
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return t.nsecsElapsed() / 1e9;
+}
+
+// The best time of a command on FILE minus the best on an empty file: what
+// the bytes cost without process start-up. Every command of the table takes
+// its turn in each round, so a slow spell weighs on all alike.
+struct Timed
+{
+    QByteArray label;
+    QList<QByteArray> command; // the file's path is appended
+    double file = 1e9;
+    double empty = 1e9;
+    double net() const { return file - empty; }
+};
+
+bool timeAll(QList<Timed> &rows, const QByteArray &file, const QByteArray &empty)
+{
+    for (int i = 0; i < Repeat; ++i) {
+        for (Timed &row : rows) {
+            const double f = runProcess(row.command + QList<QByteArray>{file});
+            const double e = runProcess(row.command + QList<QByteArray>{empty});
+            if (f < 0 || e < 0) {
+                std::printf("%s: could not run\n", row.label.constData());
+                return false;
+            }
+            row.file = std::min(row.file, f);
+            row.empty = std::min(row.empty, e);
+        }
+    }
+    return true;
+}
+
+// Loading is timed through this program's own `peak` mode (which frees the
+// outline before it exits) and inside this process, `info` through the tool;
+// all against cat, each net of its start-up.
+int ratios(const QString &path, const QByteArray &self, const QByteArray &oldSelf, const QByteArray &oldTool)
+{
+    QTemporaryDir dir;
+    const QString emptyPath = dir.filePath(u"empty.qlo"_s);
+    QFile(emptyPath).open(QIODevice::WriteOnly);
+    const QByteArray tool = qEnvironmentVariableIsSet("QUILLORY_TOOL") ? qgetenv("QUILLORY_TOOL")
+                                                                       : QByteArray(QUILLORY_TOOL_PATH);
+    QList<Timed> rows{{"cat", {"cat"}},
+                      {"load", {self, "peak"}},
+                      {"info", {tool, "info"}}};
+    if (!oldSelf.isEmpty())
+        rows += {{"load (old)", {oldSelf, "peak"}}, {"info (old)", {oldTool, "info"}}};
+    if (!timeAll(rows, QFile::encodeName(path), QFile::encodeName(emptyPath)))
+        return 1;
+    // The same load inside this process: no start-up, and the freeing of
+    // the outline (outside the timing) does not count either.
+    double inProcess = 1e9;
+    std::unique_ptr<CTreeList> loaded;
+    for (int i = 0; i < Repeat; ++i) {
+        inProcess = std::min(inProcess, elapsed({[&] { loaded = std::make_unique<CTreeList>(); }, [&] {
+                                                     NativeHeader h;
+                                                     NativeFile::read(path, *loaded, h);
+                                                 }}));
+    }
+    loaded.reset();
+    const double cat = rows.first().net();
+    std::printf("\n%.1f MB as processes, start-up (the same command on an empty file) taken off\n",
+                QFileInfo(path).size() / 1e6);
+    std::printf("%-12s %10s %10s %10s %8s\n", "what", "file s", "empty s", "net s", "x cat");
+    for (const Timed &row : rows)
+        std::printf("%-12s %10.3f %10.3f %10.3f %8.2f\n", row.label.constData(), row.file, row.empty,
+                    row.net(), row.net() / cat);
+    std::printf("%-12s %10.3f %10s %10.3f %8.2f\n", "load in-proc", inProcess, "-", inProcess, inProcess / cat);
+    return 0;
+}
+
 } // namespace
+
+// This program's own file, for running its `peak` mode in a fresh process.
+QByteArray selfPath()
+{
+    return QFile::encodeName(QFile::symLinkTarget(u"/proc/self/exe"_s));
+}
 
 int main(int argc, char **argv)
 {
     if (argc == 3 && QByteArrayView(argv[1]) == "peak")
         return peak(QString::fromLocal8Bit(argv[2]));
+    if ((argc == 3 || argc == 5) && QByteArrayView(argv[1]) == "ratios")
+        return ratios(QString::fromLocal8Bit(argv[2]), selfPath(), argc == 5 ? QByteArray(argv[3]) : QByteArray(),
+                      argc == 5 ? QByteArray(argv[4]) : QByteArray());
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
     // A second argument picks the kinds whose name holds it ("sjis"), for profiling.
     const QByteArrayView only = argc > 2 ? QByteArrayView(argv[2]) : QByteArrayView();
@@ -207,6 +319,7 @@ int main(int argc, char **argv)
         QFile::remove(keep);
         QFile::copy(kinds.first().file, keep);
         std::printf("saved %s\n", qPrintable(keep));
+        return ratios(keep, selfPath(), {}, {});
     }
     return 0;
 }

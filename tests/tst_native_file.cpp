@@ -76,6 +76,65 @@ QString bodyOfLength(qsizetype length)
     return s;
 }
 
+// A large outline of every record form, long enough to be read in many
+// pieces: short and long UTF-16 bodies, one-byte bodies, and one body of each
+// form larger than any reasonable read buffer. `ends` gets each record's end.
+struct BigImage
+{
+    QByteArray bytes;
+    QStringList bodies;
+    QList<qint32> levels;
+    QList<qsizetype> ends;
+};
+
+QByteArray le16(quint16 value)
+{
+    QByteArray b(2, '\0');
+    qToLittleEndian<quint16>(value, b.data());
+    return b;
+}
+
+BigImage bigImage()
+{
+    BigImage big;
+    QList<Record> records;
+    const auto add = [&](qint32 level, const QByteArray &string, const QString &body) {
+        records.append({level, string});
+        big.levels.append(level);
+        big.bodies.append(body);
+    };
+    for (int i = 0; i < 4000; ++i) {
+        const qint32 level = 1 + i % 3;
+        if (i % 7 == 3) {
+            // One-byte form: あ (82 A0) repeated, with a 16-bit length past 254.
+            const int n = (i * 13) % 300;
+            const QByteArray text = QByteArray::fromHex("82A0").repeated(n);
+            const QByteArray prefix = text.size() < 255 ? QByteArray(1, char(text.size()))
+                                                        : QByteArray(1, char(0xFF)) + le16(quint16(text.size()));
+            add(level, prefix + text, QString(u"あ"_s).repeated(n));
+        } else {
+            const QString body = bodyOfLength((i * 37) % 700);
+            add(level, wideString(body), body);
+        }
+        if (i == 1500) {
+            const QString longBody = bodyOfLength(200000);
+            add(2, QByteArray::fromHex("FFFEFFFFFFFF") + le32(qint32(longBody.size())) + utf16le(longBody), longBody);
+        }
+        if (i == 2500) {
+            const int n = 150000;
+            add(3, QByteArray::fromHex("FFFFFF") + le32(2 * n) + QByteArray::fromHex("82A0").repeated(n),
+                QString(u"あ"_s).repeated(n));
+        }
+    }
+    big.bytes = image(records);
+    qsizetype at = big.bytes.size();
+    for (qsizetype i = records.size() - 1; i >= 0; --i) {
+        big.ends.prepend(at);
+        at -= 4 + records[i].string.size();
+    }
+    return big;
+}
+
 } // namespace
 
 class TestNativeFile : public QObject
@@ -356,6 +415,55 @@ private slots:
         QVERIFY(prompter.tell(NativeFile::read(file, store, header)));
         QCOMPARE(bodiesOf(store), QStringList{u"a\r\n"_s});
         QVERIFY(prompter.messages.isEmpty());
+    }
+
+    void largeOutlineReadsInFull()
+    {
+        const BigImage big = bigImage();
+        const QString file = path(u"大きい.qlo"_s);
+        QVERIFY(writeBytes(file, big.bytes));
+        RecordingPrompter prompter;
+        CTreeList store;
+        NativeHeader header;
+        QVERIFY(prompter.tell(NativeFile::read(file, store, header)));
+        QCOMPARE(levelsOf(store), big.levels);
+        QVERIFY(bodiesOf(store) == big.bodies);
+        QVERIFY(prompter.messages.isEmpty());
+    }
+
+    void largeOutlineCutAnywhere()
+    {
+        // Cuts around every 128 KiB mark, inside and at the end of the two
+        // long bodies, and at plain record ends: each read fails with the
+        // format message and keeps exactly the records that were whole.
+        const BigImage big = bigImage();
+        QList<qsizetype> cuts;
+        for (qsizetype mark = 128 * 1024; mark < big.bytes.size(); mark += 128 * 1024)
+            cuts << mark - 1 << mark << mark + 1;
+        for (qsizetype i = 0; i < big.bodies.size(); ++i) {
+            if (big.bodies[i].size() >= 100000) {
+                const qsizetype start = i == 0 ? 0 : big.ends[i - 1];
+                cuts << start + 7 << start + 12 << (start + big.ends[i]) / 2 << big.ends[i] - 1 << big.ends[i];
+            }
+        }
+        cuts << big.ends[10] << big.ends[3999];
+        QVERIFY(big.ends[3999] < big.bytes.size());
+        const QString file = path(u"切れた.qlo"_s);
+        for (const qsizetype cut : std::as_const(cuts)) {
+            QVERIFY(writeBytes(file, big.bytes.left(cut)));
+            RecordingPrompter prompter;
+            CTreeList store;
+            NativeHeader header;
+            QVERIFY2(!prompter.tell(NativeFile::read(file, store, header)), qPrintable(QString::number(cut)));
+            QCOMPARE(prompter.messages, QStringList{message(Msg::UnexpectedFormat)});
+            // A file too short for the count (five bytes a record) reads nothing.
+            const qsizetype headerSize = image({}).size();
+            const qsizetype whole = (cut - headerSize) / 5 < big.ends.size()
+                ? 0
+                : std::count_if(big.ends.begin(), big.ends.end(), [cut](qsizetype end) { return end <= cut; });
+            QCOMPARE(qsizetype(store.items().size()), whole);
+            QVERIFY(bodiesOf(store) == big.bodies.first(whole));
+        }
     }
 
     void zeroByteFileHasNoItems()

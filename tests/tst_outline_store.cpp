@@ -1,8 +1,13 @@
 #include "model/BodyText.h"
 #include "model/CTreeList.h"
+#include "model/NodePool.h"
 #include "Messages.h"
 
 #include <QTest>
+
+#include <cstring>
+#include <memory>
+#include <set>
 
 using namespace Qt::StringLiterals;
 
@@ -85,6 +90,98 @@ private slots:
         QVERIFY(store.items().empty() && store.bodies().isEmpty());
         QCOMPARE(store.insertFirstItem(u"T\r\n"_s), 0);
         QCOMPARE(store.items().front(), (TREE_ITEM{0, 1, u"T"_s}));
+    }
+
+    // The item nodes' pool: slots never overlap (each keeps what was written
+    // to it while thousands of others come and go, across many blocks), a
+    // freed slot is handed out again, and a request larger than a slot is
+    // served elsewhere, aligned as asked.
+    void nodePoolSlots()
+    {
+        constexpr std::size_t size = 40;
+        NodePool pool(size);
+        std::vector<unsigned char *> held;
+        const auto fill = [](unsigned char *p, std::size_t i) { std::memset(p, int(i % 251), size); };
+        const auto intact = [](const unsigned char *p, std::size_t i) {
+            for (std::size_t k = 0; k < size; ++k) {
+                if (p[k] != i % 251)
+                    return false;
+            }
+            return true;
+        };
+        for (std::size_t i = 0; i < 5000; ++i) {
+            held.push_back(static_cast<unsigned char *>(pool.allocate(size, alignof(std::max_align_t))));
+            QVERIFY(reinterpret_cast<quintptr>(held.back()) % alignof(std::max_align_t) == 0);
+            fill(held.back(), i);
+        }
+        std::set<unsigned char *> freed;
+        for (std::size_t i = 0; i < held.size(); i += 2) {
+            pool.deallocate(held[i], size, alignof(std::max_align_t));
+            freed.insert(held[i]);
+        }
+        std::set<unsigned char *> again;
+        for (std::size_t i = 0; i < held.size(); i += 2) {
+            held[i] = static_cast<unsigned char *>(pool.allocate(size / 2, 8));
+            again.insert(held[i]);
+            fill(held[i], i);
+        }
+        QVERIFY(again == freed);
+        for (std::size_t i = 0; i < held.size(); ++i)
+            QVERIFY2(intact(held[i], i), qPrintable(QString::number(i)));
+
+        void *large = pool.allocate(4096, 64);
+        QVERIFY(reinterpret_cast<quintptr>(large) % 64 == 0);
+        std::memset(large, 0xAB, 4096);
+        for (std::size_t i = 0; i < held.size(); ++i)
+            QVERIFY(intact(held[i], i));
+        pool.deallocate(large, 4096, 64);
+    }
+
+    // Labels of appended items share blocks: each still reads as its own
+    // NUL-terminated string, a change to one (or to an item's label) leaves
+    // the others alone, and they outlive the store and its clear().
+    void appendedLabelsStandAlone()
+    {
+        auto store = std::make_unique<CTreeList>();
+        QStringList expected;
+        for (int i = 0; i < 3000; ++i) {
+            QString body = u"見出し%1\r\n本文"_s.arg(i);
+            if (i % 97 == 5)
+                body = QString(3000, u'長') + u"\r\n"_s; // longer than a block's share
+            if (i % 89 == 7)
+                body = u"改行なし"_s;
+            store->appendItem(1 + i % 2, body);
+            expected.append(labelFromBody(body));
+        }
+        store->appendToBuffer(2, u"枝\r\n"_s);
+        QCOMPARE(store->buffer().front().label, u"枝"_s);
+        QStringList labels;
+        for (const TREE_ITEM &item : store->items())
+            labels.append(item.label);
+        QCOMPARE(labels, expected);
+        for (const QString &label : std::as_const(labels))
+            QCOMPARE(label.utf16()[label.size()], u'\0');
+
+        QString changed = labels.at(1);
+        changed[0] = u'X';
+        changed += u"追加"_s;
+        store->setLabel(2, u"新しい"_s);
+        QCOMPARE(labels.at(0), expected.at(0));
+        QCOMPARE(labels.at(2), expected.at(2));
+        QCOMPARE(std::next(store->items().begin(), 1)->label, expected.at(1));
+        QCOMPARE(std::next(store->items().begin(), 3)->label, expected.at(3));
+
+        store->clear();
+        store->appendItem(1, u"後\r\n"_s);
+        QCOMPARE(store->items().front().label, u"後"_s);
+        store.reset();
+        QCOMPARE(labels, expected);
+
+        // The last holder of a block may grow it in place.
+        QString only = labels.at(10);
+        labels.clear();
+        only += QString(100, u'続');
+        QCOMPARE(only, expected.at(10) + QString(100, u'続'));
     }
 };
 

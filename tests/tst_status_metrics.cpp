@@ -120,6 +120,35 @@ private slots:
             QCOMPARE(counter.rows(), plainRows(pieces.join(QString()), width));
         }
     }
+
+    // The one-pass tally over random pieces: its characters and both row
+    // counts agree with the joined text counted plainly; a width below 1
+    // counts no rows.
+    void tallyCountsAsTheJoin()
+    {
+        QRandomGenerator random(20261214);
+        const QStringList atoms{u"a"_s, u"字"_s, u"\r\n"_s, u"\n"_s, u"\r"_s, u"\t"_s, QString()};
+        for (int round = 0; round < 2000; ++round) {
+            QStringList pieces;
+            const int count = random.bounded(1, 8);
+            for (int i = 0; i < count; ++i) {
+                QString piece;
+                const int length = random.bounded(0, 30);
+                for (int k = 0; k < length; ++k)
+                    piece += atoms.at(random.bounded(qsizetype(atoms.size())));
+                pieces.append(piece);
+            }
+            const qint64 width = random.bounded(1, 5);
+            const qint64 otherWidth = random.bounded(-1, 5);
+            TextTally tally(width, otherWidth);
+            for (const QString &piece : pieces)
+                tally.add(piece);
+            const QString joined = pieces.join(QString());
+            QCOMPARE(tally.characters(), countCharacters(joined, false));
+            QCOMPARE(tally.rows().rows(), plainRows(joined, width));
+            QCOMPARE(tally.otherRows().rows(), otherWidth < 1 ? 0 : plainRows(joined, otherWidth));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStatusMetrics)

@@ -298,6 +298,8 @@ private slots:
         QTest::newRow("defaults") << QStringList() << u"items 5\ncharacters 36\nsheets 1\npages 1\n"_s;
         QTest::newRow("3 by 2") << QStringList{u"--row"_s, u"3"_s, u"--col"_s, u"2"_s}
                                 << u"items 5\ncharacters 36\nsheets 1\npages 7\n"_s;
+        QTest::newRow("the sheets' 20 a row, 3 rows a page") << QStringList{u"--row=20"_s, u"--col=3"_s}
+                                                         << u"items 5\ncharacters 36\nsheets 1\npages 2\n"_s;
         QTest::newRow("no lines per page") << QStringList{u"--col=0"_s} << u"items 5\ncharacters 36\nsheets 1\npages 0\n"_s;
     }
     void info()

@@ -288,20 +288,18 @@ int QuilloryTool::info(const Options &options)
     if (!readInput(options, store, header))
         return FileFailure;
     // As the whole-outline export reports it: the texts without label lines,
-    // joined without separator.
-    QString joined;
-    qint64 characters = 0;
+    // taken as if joined without separator, each counted where it lies.
+    const QStringList &bodies = store.bodies();
+    StatusMetrics::TextTally tally(20, options.row);
     for (const TREE_ITEM &item : store.items()) {
-        const QString body = store.getBody(item.number);
-        const QString itemText = bodyWithoutLabel(body);
-        characters += StatusMetrics::countCharacters(itemText, false);
-        joined += itemText;
+        if (store.isValidIndex(item.number))
+            tally.add(textViewOf(bodies.at(item.number)));
     }
     const QString out = QStringLiteral("items %1\ncharacters %2\nsheets %3\npages %4\n")
                             .arg(store.items().size())
-                            .arg(characters)
-                            .arg(StatusMetrics::countPages(joined, 20, 20))
-                            .arg(StatusMetrics::countPages(joined, options.row, options.col));
+                            .arg(tally.characters())
+                            .arg(tally.rows().pages(20))
+                            .arg(tally.otherRows().pages(options.col));
     writeStdout(out);
     return Success;
 }

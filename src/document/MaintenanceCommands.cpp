@@ -53,7 +53,7 @@ bool MaintenanceCommands::isMaintenanceCommand(int id)
     }
 }
 
-QString MaintenanceCommands::listItems(const std::list<TREE_ITEM> &items)
+QString MaintenanceCommands::listItems(const CTreeList::ItemList &items)
 {
     return listOf(items);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "model/CTreeList.h"
 #include "model/TreeItem.h"
 
 #include <QList>
@@ -26,7 +27,7 @@ bool isMaintenanceCommand(int id);
 Outcome run(CQuilloryDoc &doc, int id, const QString &programPath);
 
 // One "番号 = n / 階層 = l / label" line per item, each ending in CR LF.
-QString listItems(const std::list<TREE_ITEM> &items);
+QString listItems(const CTreeList::ItemList &items);
 QString listItems(const QList<TREE_ITEM> &items);
 
 // The editor dump: the text; its length without CR and LF; its first 16

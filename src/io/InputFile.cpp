@@ -57,6 +57,74 @@ FileError InputFile::check(const QString &path)
     return kindError(st);
 }
 
+InputFile::Stream::~Stream()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+FileError InputFile::Stream::open(const QString &path)
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    m_done = 0;
+    m_error = FileError::None;
+    if (path.isEmpty())
+        return m_error = FileError::BadPath;
+    // As in readAll: a FIFO must not block the open, and the descriptor is
+    // judged, not the name.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return m_error = openError(errno, path);
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return m_error = openError(err, path);
+    }
+    if (const FileError kind = kindError(st); kind != FileError::None) {
+        ::close(fd);
+        return m_error = kind;
+    }
+    m_fd = fd;
+    return FileError::None;
+}
+
+qint64 InputFile::Stream::currentSize()
+{
+    struct stat st{};
+    if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
+        return -1;
+    return qint64(st.st_size);
+}
+
+qint64 InputFile::Stream::read(char *to, qint64 n)
+{
+    if (m_fd < 0 || m_error != FileError::None)
+        return -1;
+    // A file that grows past MaxSize while it is read is refused like one
+    // that was too large from the start.
+    const qint64 allowed = qMin(n, MaxSize + 1 - m_done);
+    for (;;) {
+        const ssize_t got = ::read(m_fd, to, size_t(qMax<qint64>(allowed, 0)));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            const int err = errno;
+            m_error = err ? fileErrorFromErrno(err, false) : FileError::Other;
+            return -1;
+        }
+        m_done += got;
+        if (m_done > MaxSize) {
+            m_error = FileError::TooLarge;
+            return -1;
+        }
+        return got;
+    }
+}
+
 FileError InputFile::readAll(const QString &path, QByteArray &bytes)
 {
     bytes.clear();

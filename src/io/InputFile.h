@@ -24,4 +24,30 @@ FileError readAll(const QString &path, QByteArray &bytes);
 // else the same answer readAll would give, without opening anything.
 FileError check(const QString &path);
 
+// The same file taken in pieces, for a reader that needs no whole copy: the
+// same checks as readAll on opening, and the same MaxSize while reading.
+class Stream
+{
+public:
+    Stream() = default;
+    ~Stream();
+    Stream(const Stream &) = delete;
+    Stream &operator=(const Stream &) = delete;
+
+    // None, or what readAll would have answered for this path.
+    FileError open(const QString &path);
+    // The file's size now (it may change while it is read); -1 on failure.
+    qint64 currentSize();
+    // Up to `n` bytes into `to`; the count read, 0 at the end, -1 on failure
+    // (then error() says why and every later read fails too).
+    qint64 read(char *to, qint64 n);
+    qint64 bytesRead() const { return m_done; }
+    FileError error() const { return m_error; }
+
+private:
+    int m_fd = -1;
+    qint64 m_done = 0;
+    FileError m_error = FileError::None;
+};
+
 } // namespace InputFile

@@ -5,8 +5,11 @@
 #include "io/SafeFileWriter.h"
 #include "model/CTreeList.h"
 
+#include "io/CodePage932.h"
+
 #include <QtEndian>
 
+#include <cstring>
 #include <new>
 
 namespace {
@@ -79,55 +82,293 @@ QByteArray NativeFile::headerBytes(const NativeHeader &header, qint32 currentNum
     return out;
 }
 
-FileError NativeFile::parse(QByteArrayView bytes, NativeHeader &header,
-                            const std::function<void(qint32, const QString &)> &onItem)
-{
-    if (bytes.isEmpty())
-        return FileError::None;
+namespace {
 
-    ArchiveReader in(bytes);
+// Bytes taken from the file per read: big enough that system calls cost
+// nothing, small enough to stay in the cache while the records are decoded.
+constexpr qsizetype ReadChunk = 256 * 1024;
+
+// The longest string prefix: FF, FFFE, FF, FFFF, FFFFFFFF and 8 bytes.
+constexpr qsizetype MaxPrefix = 18;
+
+// A file image in memory, or a file read in one reused chunk. Every read
+// checks what the input still holds before it allocates anything, as the
+// in-memory ArchiveReader does, so a length or count that claims more than
+// the file holds fails instead of allocating; after the first failure every
+// further read fails too. Bodies are decoded straight into the string that
+// is handed on, the part beyond the chunk read directly into it.
+class RecordSource
+{
+public:
+    explicit RecordSource(QByteArrayView bytes)
+        : m_at(reinterpret_cast<const uchar *>(bytes.data())),
+          m_end(m_at + bytes.size())
+    {
+    }
+
+    explicit RecordSource(InputFile::Stream &file)
+        : m_file(&file)
+    {
+        m_size = file.currentSize();
+        m_chunk.resize(ReadChunk);
+        m_at = m_end = reinterpret_cast<const uchar *>(m_chunk.constData());
+    }
+
+    // None, or the reading failure that stopped the walk.
+    FileError ioError() const { return m_file ? m_file->error() : FileError::None; }
+
+    // Whether any byte is left at all (a zero-byte input is no file).
+    bool atEnd() { return !ensure(1); }
+
+    bool readUInt8(quint8 &value)
+    {
+        if (!ensure(1))
+            return fail();
+        value = *m_at++;
+        return true;
+    }
+    template<typename T>
+    bool readLittle(T &value)
+    {
+        if (!ensure(sizeof(T)))
+            return fail();
+        value = qFromLittleEndian<T>(m_at);
+        m_at += sizeof(T);
+        return true;
+    }
+
+    bool canHold(qint64 count, qsizetype minRecordSize)
+    {
+        if (m_failed)
+            return false;
+        if (count <= 0)
+            return true;
+        // Divide rather than multiply: no product can overflow.
+        if (count > remaining() / minRecordSize && count > remaining(true) / minRecordSize)
+            return fail();
+        return true;
+    }
+
+    // A string record in either form; the text keeps embedded NULs.
+    bool readString(QString &text)
+    {
+        // The whole prefix in the window at once, so that reading it costs
+        // no refill in the middle (fewer bytes only at the input's end).
+        ensure(MaxPrefix);
+        quint8 b = 0;
+        if (!readUInt8(b))
+            return false;
+        bool wide = false;
+        quint64 length = b;
+        if (b == 0xFF) {
+            quint16 w = 0;
+            if (!readLittle(w))
+                return false;
+            bool haveLength = false;
+            if (w == 0xFFFE) {
+                wide = true;
+                quint8 b2 = 0;
+                if (!readUInt8(b2))
+                    return false;
+                if (b2 < 0xFF) {
+                    length = b2;
+                    haveLength = true;
+                } else if (!readLittle(w)) {
+                    return false;
+                }
+            }
+            if (!haveLength) {
+                if (w < 0xFFFF) {
+                    length = w;
+                } else {
+                    quint32 d = 0;
+                    if (!readLittle(d))
+                        return false;
+                    if (d < 0xFFFFFFFF)
+                        length = d;
+                    else if (!readLittle(length))
+                        return false;
+                }
+            }
+        }
+
+        // Check before allocating: the length comes from the file.
+        const auto tooLong = [wide, length](qint64 bytes) {
+            const quint64 available = quint64(bytes);
+            return wide ? length > available / 2 : length > available;
+        };
+        if (tooLong(remaining()) && tooLong(remaining(true)))
+            return fail();
+
+        const qsizetype n = qsizetype(length);
+        if (!wide) {
+            if (!ensureContiguous(n))
+                return fail();
+            text = CodePage932::decode(QByteArrayView(m_at, n));
+            m_at += n;
+            return true;
+        }
+        if (n == 0) {
+            text = QString();
+            return true;
+        }
+        text = QString(n, Qt::Uninitialized);
+        char *to = reinterpret_cast<char *>(text.data());
+        if (!take(to, 2 * n))
+            return fail();
+        if constexpr (Q_BYTE_ORDER != Q_LITTLE_ENDIAN)
+            qFromLittleEndian<quint16>(to, n, text.data());
+        return true;
+    }
+
+private:
+    qsizetype inWindow() const { return m_end - m_at; }
+
+    // Bytes the input still holds: the window and, for a file, what it has
+    // not handed over yet. `recheck` asks the file again, for a file that
+    // grew while it was read (a check fails only when both answers say so).
+    qint64 remaining(bool recheck = false)
+    {
+        if (!m_file)
+            return inWindow();
+        if (recheck)
+            m_size = qMax(m_size, m_file->currentSize());
+        return inWindow() + qMax<qint64>(0, m_size - m_file->bytesRead());
+    }
+
+    bool fail()
+    {
+        m_failed = true;
+        return false;
+    }
+
+    // At least `n` (at most the chunk's size) bytes in the window; false
+    // when the input ends first.
+    bool ensure(qsizetype n)
+    {
+        if (inWindow() >= n)
+            return true;
+        if (!m_file || m_failed)
+            return false;
+        // The unread tail moves to the chunk's start, the rest is refilled.
+        char *base = m_chunk.data();
+        const qsizetype kept = inWindow();
+        std::memmove(base, m_at, size_t(kept));
+        qsizetype filled = kept;
+        while (filled < n) {
+            const qint64 got = m_file->read(base + filled, m_chunk.size() - filled);
+            if (got <= 0)
+                break;
+            filled += qsizetype(got);
+        }
+        m_at = reinterpret_cast<const uchar *>(base);
+        m_end = m_at + filled;
+        // A file that grew since it was opened holds more than its size
+        // said; the bounds follow what is there.
+        m_size = qMax(m_size, m_file->bytesRead());
+        return filled >= n;
+    }
+
+    // `n` bytes to `to`: from the window, the rest straight from the file.
+    bool take(char *to, qint64 n)
+    {
+        const qsizetype first = qsizetype(qMin<qint64>(n, inWindow()));
+        std::memcpy(to, m_at, size_t(first));
+        m_at += first;
+        qint64 done = first;
+        while (done < n) {
+            const qint64 got = m_file ? m_file->read(to + done, n - done) : -1;
+            if (got <= 0)
+                return false;
+            done += got;
+        }
+        return true;
+    }
+
+    // `n` bytes contiguous at m_at, for the one-byte form's decoder; a record
+    // longer than the chunk is gathered into its own buffer.
+    bool ensureContiguous(qsizetype n)
+    {
+        if (n <= inWindow() || (n <= m_chunk.size() && ensure(n)))
+            return true;
+        m_long = QByteArray(n, Qt::Uninitialized);
+        if (!take(m_long.data(), n))
+            return false;
+        // The gathered record stands in for the window until it is consumed.
+        m_at = reinterpret_cast<const uchar *>(m_long.constData());
+        m_end = m_at + n;
+        return true;
+    }
+
+    const uchar *m_at = nullptr;
+    const uchar *m_end = nullptr;
+    InputFile::Stream *m_file = nullptr;
+    qint64 m_size = 0;
+    QByteArray m_chunk;
+    QByteArray m_long;
+    bool m_failed = false;
+};
+
+template<typename OnItem>
+FileError parseRecords(RecordSource &in, NativeHeader &header, OnItem &&onItem)
+{
+    if (in.atEnd())
+        return in.ioError();
+
     QString magic;
     qint32 formatNumber = 0;
     qint32 current = 0;
     qint32 count = 0;
-    if (!in.readString(magic) || !in.readInt32(formatNumber))
-        return FileError::BadFormat;
+    const auto failure = [&in] {
+        const FileError io = in.ioError();
+        return io != FileError::None ? io : FileError::BadFormat;
+    };
+    if (!in.readString(magic) || !in.readLittle(formatNumber))
+        return failure();
     header.magic = magic;
     header.formatNumber = formatNumber;
-    if (!in.readInt32(current) || !in.readInt32(count))
-        return FileError::BadFormat;
+    if (!in.readLittle(current) || !in.readLittle(count))
+        return failure();
     if (count <= 0)
         return FileError::None;
     if (!in.canHold(count, MinItemRecord))
-        return FileError::BadFormat;
+        return failure();
 
     QString body;
     for (qint32 i = 0; i < count; ++i) {
         qint32 level = 0;
-        if (!in.readInt32(level) || !in.readString(body))
-            return FileError::BadFormat;
+        if (!in.readLittle(level) || !in.readString(body))
+            return failure();
         onItem(level, body);
     }
     // Bytes after the last record are not ours to judge.
     return FileError::None;
 }
 
+} // namespace
+
+FileError NativeFile::parse(QByteArrayView bytes, NativeHeader &header,
+                            const std::function<void(qint32, const QString &)> &onItem)
+{
+    RecordSource in(bytes);
+    return parseRecords(in, header, onItem);
+}
+
 namespace {
 
-// Reads the whole file, then hands its records to `onItem`: the outline and
-// the branch readers differ only in where the records go.
-FileResult readRecords(const QString &path, NativeHeader &header,
-                       const std::function<void(qint32, const QString &, Notices &)> &onItem)
+// Reads the file in chunks and hands its records to `onItem`: the outline
+// and the branch readers differ only in where the records go.
+template<typename OnItem>
+FileResult readRecords(const QString &path, NativeHeader &header, OnItem onItem)
 {
-    // The whole file in one read: one allocation of the file's own size,
-    // which is all a bounds check needs to trust.
-    QByteArray bytes;
-    if (const FileError error = InputFile::readAll(path, bytes); error != FileError::None)
+    InputFile::Stream file;
+    if (const FileError error = file.open(path); error != FileError::None)
         return failed(error, path, false);
     FileResult result;
     FileError error = FileError::None;
     try {
-        error = NativeFile::parse(bytes, header, [&onItem, &result](qint32 level, const QString &body) {
+        RecordSource in(file);
+        error = parseRecords(in, header, [&onItem, &result](qint32 level, const QString &body) {
             onItem(level, body, result.notices);
         });
     } catch (const std::bad_alloc &) {

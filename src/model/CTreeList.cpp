@@ -110,7 +110,7 @@ qint32 CTreeList::appendItem(qint32 level, const QString &body, Notices *notices
         return -1;
     }
     const qint32 n = addBody(body);
-    insertItem(m_items.end(), TREE_ITEM{n, qMax(level, 1), labelFromBody(body)});
+    insertItem(m_items.end(), TREE_ITEM{n, qMax(level, 1), m_labels.copy(labelViewOf(body))});
     return n;
 }
 
@@ -125,6 +125,8 @@ void CTreeList::clear()
 {
     m_bodies.clear();
     m_items.clear();
+    m_pool.release();
+    m_labels.clear();
     m_buffer.clear();
     m_undoSteps.clear();
     m_redoSteps.clear();

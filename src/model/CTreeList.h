@@ -1,5 +1,7 @@
 #pragma once
 #include "model/BodyText.h"
+#include "model/LabelBlocks.h"
+#include "model/NodePool.h"
 #include "model/Notices.h"
 #include "model/TreeItem.h"
 #include "model/TreeUndo.h"
@@ -34,7 +36,10 @@ struct TreeEditResult
 class CTreeList
 {
 public:
-    using ItemList = std::list<TREE_ITEM>;
+    // Nodes come from a pool: one allocation per many items, close together
+    // for the walks, and a node freed by an edit is reused by the next.
+    // A list, not a vector: moving a subtree must not shift every later item.
+    using ItemList = std::pmr::list<TREE_ITEM>;
     using ItemPos = ItemList::const_iterator;
 
     // Levels above this are refused on appending: the tree can show 255.
@@ -193,7 +198,11 @@ private:
     std::optional<qint32> replayStep(QList<TREE_UNDO> &from, QList<TREE_UNDO> &to, bool undo);
 
     QStringList m_bodies;
-    ItemList m_items;
+    // Before m_items, which gives its nodes back to it.
+    // The labels of appended items, many to an allocation.
+    LabelBlocks m_labels;
+    NodePool m_pool{sizeof(TREE_ITEM) + 2 * sizeof(void *)};
+    ItemList m_items{&m_pool};
     QList<TREE_ITEM> m_buffer;
     QList<TREE_UNDO> m_undoSteps;
     QList<TREE_UNDO> m_redoSteps;

@@ -23,6 +23,9 @@ class RowCounter
 public:
     explicit RowCounter(qint64 rowWidth) : m_width(rowWidth) {}
     void add(QStringView piece);
+    // A run of `length` characters free of LF, followed by an LF when
+    // `endsLine`: for a caller that has found the LFs itself.
+    void addRun(qint64 length, bool endsLine);
     qint64 rows() const;
     // Pages of pageHeight rows; 0 for a format below 1.
     qint64 pages(qint64 pageHeight) const;
@@ -34,6 +37,24 @@ private:
     qint64 m_line = 0;
     // An LF that starts a line makes the whole rest of the text one line.
     bool m_tail = false;
+};
+
+// The characters (as countCharacters without label display) and the rows of
+// two widths of a text handed over in pieces, each piece scanned once: the
+// report of a whole outline, without joining its bodies.
+class TextTally
+{
+public:
+    TextTally(qint64 rowWidth, qint64 otherRowWidth) : m_rows(rowWidth), m_otherRows(otherRowWidth) {}
+    void add(QStringView piece);
+    qint64 characters() const { return m_characters; }
+    const RowCounter &rows() const { return m_rows; }
+    const RowCounter &otherRows() const { return m_otherRows; }
+
+private:
+    qint64 m_characters = 0;
+    RowCounter m_rows;
+    RowCounter m_otherRows;
 };
 
 } // namespace StatusMetrics
