@@ -290,7 +290,7 @@ inline constexpr char16_t RecoveryQuestion[] =
     u"前回正しく終了しなかったときの、保存されていない内容が残っています。\r\n"
     u"文書：%1\r\n最後に控えた時刻：%2\r\n\r\n"
     u"この内容を復元しますか？\r\n"
-    u"［はい］復元する　［いいえ］破棄する　［キャンセル］残しておき、次の起動時にもう一度たずねる";
+    u"［はい］復元する\r\n［いいえ］破棄する\r\n［キャンセル］残しておき、次の起動時にもう一度たずねる";
 // %1 the copy that could not be read, %2 where it was put aside.
 inline constexpr char16_t RecoveryDamaged[] =
     u"復元用の控え %1 は壊れているため復元できません。\r\n%2 として残しました。";

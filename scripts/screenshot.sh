@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Starts the program on a virtual screen with the welcome outline of a fresh
-# user folder, draws its window into docs/screenshot.png and quits. Nothing
-# of the real user's settings or folders is touched: HOME is a temporary
-# folder for the run.
+# Starts the program as a new user would, on a 1280x900 virtual screen with
+# the welcome outline of a fresh user folder, draws its window into a PNG
+# (docs/screenshot.png unless given) and quits. Nothing of the real user's
+# settings or folders is touched: HOME is a temporary folder for the run.
+#
+#   scripts/screenshot.sh [OUT.png] [LOOK]   LOOK: the ApplicationLook number (216 is black)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUILLORY_BUILD_DIR:-$here/build}"
@@ -15,12 +17,14 @@ home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 mkdir -p "$home/.config/Morvi" "$home/run"
 chmod 700 "$home/run"
-# A tree column wide enough for the outline's headings.
-printf '[Settings]\nPain_Width=300\n' > "$home/.config/Morvi/Quillory.conf"
+out="${1:-$here/docs/screenshot.png}"
+if [ -n "${2:-}" ]; then
+  printf '[Workspace]\nApplicationLook=%s\n' "$2" > "$home/.config/Morvi/Quillory.conf"
+fi
 
-mkdir -p "$here/docs"
-HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/run" LANG=C.UTF-8 \
-  xvfb-run -a -s "-screen 0 1280x800x24" \
-  "$build/src/quillory" -geometry 1120x700+0+0 \
-  --screenshot "$here/docs/screenshot.png" \
+mkdir -p "$(dirname "$out")"
+HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_STATE_HOME="$home/state" XDG_RUNTIME_DIR="$home/run" \
+  LANG=C.UTF-8 xvfb-run -a -s "-screen 0 1280x900x24" \
+  "$build/src/quillory" \
+  --screenshot "$out" \
   "$home/Documents/Quillory/User/Data/ようこそ.qlo"

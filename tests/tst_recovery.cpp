@@ -16,7 +16,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QSysInfo>
 #include <QTest>
+
+#include <cerrno>
+#include <csignal>
 
 #include <memory>
 
@@ -114,6 +118,7 @@ private slots:
     void damagedFileIsRefused();
     void writerKeepsOnlyTheNewestRequest();
     void folderNeverOffersACopyOfARunningProgram();
+    void locksOfDeadRunsWithoutCopiesAreCleared();
     void copyFollowsChangesAndGoesWithSave();
     void copyIsWrittenWhileChangesGoOn();
     void restoreGivesBackOutlineAndUnwrittenText();
@@ -252,6 +257,28 @@ void TestRecovery::folderNeverOffersACopyOfARunningProgram()
     QCOMPARE(third.claimOrphans(), QStringList{copy});
     third.discard(copy);
     QVERIFY(!QFileInfo::exists(copy));
+}
+
+void TestRecovery::locksOfDeadRunsWithoutCopiesAreCleared()
+{
+    QTemporaryDir dir;
+    // A process id that no process has now.
+    qint64 dead = 4000000;
+    while (::kill(pid_t(dead), 0) == 0 || errno != ESRCH)
+        ++dead;
+    const QString stale = dir.path() + u"/dead-run.lock"_s;
+    QVERIFY(writeBytes(stale, QByteArray::number(dead) + '\n' + QCoreApplication::applicationName().toUtf8()
+                                  + '\n' + QSysInfo::machineHostName().toUtf8() + '\n'));
+    RecoveryFolder live(dir.path());
+    QVERIFY(live.open());
+    const QString liveLock = live.ownCopyPath().chopped(4) + u".lock"_s;
+    QVERIFY(QFileInfo::exists(liveLock));
+
+    RecoveryFolder starting(dir.path());
+    QVERIFY(starting.open());
+    QVERIFY(starting.claimOrphans().isEmpty());
+    QVERIFY(!QFileInfo::exists(stale));
+    QVERIFY(QFileInfo::exists(liveLock));
 }
 
 void TestRecovery::copyFollowsChangesAndGoesWithSave()

@@ -76,6 +76,17 @@ QStringList RecoveryFolder::claimOrphans()
     QDir dir(m_folder);
     const QFileInfoList copies = dir.entryInfoList({u"*"_s + QLatin1StringView(CopySuffix)},
                                                    QDir::Files | QDir::NoSymLinks, QDir::Time);
+    // A lock left by a run that died before it wrote a copy holds nothing.
+    for (const QFileInfo &info : dir.entryInfoList({u"*.lock"_s}, QDir::Files | QDir::NoSymLinks)) {
+        QString copy = info.absoluteFilePath();
+        copy.chop(5);
+        copy += QLatin1StringView(CopySuffix);
+        if (info.absoluteFilePath() == QFileInfo(lockPathOf(ownCopyPath())).absoluteFilePath()
+            || QFileInfo::exists(copy))
+            continue;
+        lockFor(info.absoluteFilePath())->tryLock(0); // unlocked and removed on destruction
+    }
+
     QStringList orphans;
     for (const QFileInfo &info : copies) {
         const QString path = info.absoluteFilePath();
