@@ -85,6 +85,8 @@ void TestUiRecovery::killedProgramIsOfferedAtTheNextStart()
     QVERIFY(f.prompter.questions.first().contains(u"タイトル.qlo"_s));
     QVERIFY(f.editor()->toPlainText().contains(Typed));
     QVERIFY(f.doc().isModified());
+    QVERIFY(f.frame()->isWindowModified());
+    QVERIFY(f.frame()->windowTitle().startsWith(u"タイトル.qlo"_s));
     QCOMPARE(f.doc().path(), f.data(u"タイトル.qlo"_s));
     // The old copy went once this run's own held the text.
     const QStringList copies = copiesIn(f.recoveryFolder);
