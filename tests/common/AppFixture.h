@@ -16,6 +16,21 @@
 
 #include <memory>
 
+// What the application is given in place of the platform: the fakes, no
+// Documents folder, and recovery copies in `recoveryFolder`.
+inline CQuilloryApp::Services fakeServices(SettingsBackend &settings, Prompter &prompter, FileChooser &chooser,
+                                           Launcher &launcher, const QString &recoveryFolder)
+{
+    CQuilloryApp::Services services;
+    services.settings = &settings;
+    services.prompter = &prompter;
+    services.chooser = &chooser;
+    services.launcher = &launcher;
+    services.documentsFolder = [] { return QString(); };
+    services.recoveryFolder = recoveryFolder;
+    return services;
+}
+
 // The real application over an in-memory settings store; the user folder is
 // the application's to make. Questions and file dialogs are answered by fakes.
 struct AppFixture : UserFolderFixture
@@ -33,14 +48,7 @@ struct AppFixture : UserFolderFixture
 
     bool start(const QString &documentPath = QString())
     {
-        CQuilloryApp::Services services;
-        services.settings = &backend;
-        services.prompter = &prompter;
-        services.chooser = &chooser;
-        services.launcher = &launcher;
-        services.documentsFolder = [] { return QString(); };
-        services.recoveryFolder = recoveryFolder;
-        app = std::make_unique<CQuilloryApp>(services);
+        app = std::make_unique<CQuilloryApp>(fakeServices(backend, prompter, chooser, launcher, recoveryFolder));
         if (!app->initInstance(documentPath))
             return false;
         frame()->activateWindow();

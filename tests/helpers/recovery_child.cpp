@@ -29,14 +29,7 @@ int main(int argc, char **argv)
     RecordingPrompter prompter;
     FakeFileChooser chooser;
     FakeLauncher launcher;
-    CQuilloryApp::Services services;
-    services.settings = &backend;
-    services.prompter = &prompter;
-    services.chooser = &chooser;
-    services.launcher = &launcher;
-    services.documentsFolder = [] { return QString(); };
-    services.recoveryFolder = recovery;
-    CQuilloryApp app(services);
+    CQuilloryApp app(fakeServices(backend, prompter, chooser, launcher, recovery));
     if (!app.initInstance())
         return 3;
     TerminationSignals termination;
