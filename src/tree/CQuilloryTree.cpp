@@ -71,6 +71,10 @@ CQuilloryTree::CQuilloryTree(CQuilloryDoc &doc, QWidget *parent)
     // labels; the column follows the labels instead (fitColumn).
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(QHeaderView::Interactive);
+    // Measured over the rows in view only: Qt would otherwise shape up to a
+    // thousand labels around them at every fit, the largest part of opening
+    // a long outline. Rows scrolled into view widen the column as they come.
+    header()->setResizeContentsPrecision(0);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(m_model, &QAbstractItemModel::modelReset, this, &CQuilloryTree::scheduleFitColumn);
     connect(m_model, &QAbstractItemModel::layoutChanged, this, &CQuilloryTree::scheduleFitColumn);
