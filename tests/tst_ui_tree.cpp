@@ -220,6 +220,7 @@ private slots:
     void rebuildingCommandsKeepSelectionAndScroll();
     void userCollapsesAndExpandsOneBranch();
     void columnFollowsLabelsComingIntoView();
+    void columnFollowsExpandAndCollapseCommands();
     void focusMakesTreeActive();
     void settingsGiveFontAndColours();
     void emptyStoreGivesEmptyTree();
@@ -895,6 +896,27 @@ void TestTreePane::columnFollowsLabelsComingIntoView()
     const QRect cell = h.tree->visualRect(row);
     QVERIFY2(cell.left() + textWidth <= h.tree->viewport()->width(),
              qPrintable(u"%1 + %2 > %3"_s.arg(cell.left()).arg(textWidth).arg(h.tree->viewport()->width())));
+}
+
+// Opening every branch by the command brings a long label into view: the
+// column widens to it; closing them all narrows it back to the pane.
+void TestTreePane::columnFollowsExpandAndCollapseCommands()
+{
+    const QString longLabel = u"枝の中の長い見出し"_s.repeated(10) + u"終"_s;
+    Harness h(1);
+    h.show({{1, u"A"_s}, {2, u"B"_s}, {3, longLabel}, {1, u"C"_s}});
+    h.tree->resize(240, 300);
+    h.tree->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.tree.get()));
+    h.tree->setFocus();
+    const int wide = h.tree->fontMetrics().horizontalAdvance(longLabel);
+    QTRY_VERIFY(h.tree->columnWidth(0) >= wide);
+
+    QVERIFY(h.tree->runCommand(Cmd::TreeCollapse));
+    QTRY_COMPARE(h.tree->columnWidth(0), h.tree->viewport()->width());
+    QVERIFY(h.tree->runCommand(Cmd::TreeExpand));
+    QTRY_VERIFY(h.tree->columnWidth(0) >= wide);
+    QVERIFY(h.tree->isExpanded(h.tree->outlineModel()->indexOfNumber(h.numberOf(u"B"_s))));
 }
 
 // With everything shown expanded, a branch the user closes closes alone,
