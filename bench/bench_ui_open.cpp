@@ -4,6 +4,10 @@
 //   bench_ui_open [ITEMS [REPEAT]]   default 100000 items (~40 MB), 5 runs
 //   bench_ui_open ITEMS REPEAT only  just the window start, for a profiler
 //
+// Peak memory: a child process of this program starts the window with the
+// file (or without one, for the window's own share) and reports its VmHWM,
+// so that generating the file here does not count.
+//
 // Window figures: the real application object (settings in memory, dialogs
 // answered by stand-ins) from its start with the file, as on the command
 // line, and a running window opening it (FileCommands::openFile, as a
@@ -33,6 +37,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -97,6 +102,8 @@ struct Window
     {
         backend.setRaw(SettingsSection::Settings, u"User_Path", user);
         backend.setRaw(SettingsSection::Settings, u"TitleText", 0);
+        // Every branch open, the heaviest way to show the outline.
+        backend.setRaw(SettingsSection::Settings, u"TreeExpand", 1);
     }
 
     bool start(const QString &path)
@@ -177,10 +184,19 @@ double startWithFile(const QString &user, const QString &path)
         told = true;
         CQuilloryTree *tree = w.app->mainFrame()->treePane();
         const QModelIndex top = tree->indexAt(QPoint(4, 4));
-        std::printf("the window shows %zu items: %d top-level rows, %s, row at the top %s, editor text %lld chars\n",
-                    w.app->document().store().items().size(), tree->model()->rowCount(),
-                    tree->isExpanded(top) ? "expanded" : "collapsed", qUtf8Printable(top.data().toString()),
-                    qint64(w.app->mainFrame()->editorPane()->text().size()));
+        int openBranches = 0;
+        int branches = 0;
+        for (int row = 0; row < tree->model()->rowCount(); ++row) {
+            const QModelIndex index = tree->model()->index(row, 0);
+            if (tree->model()->hasChildren(index)) {
+                ++branches;
+                openBranches += tree->isExpanded(index) ? 1 : 0;
+            }
+        }
+        std::printf("the window shows %zu items: %d top-level rows, %d of their %d branches open, row at the top "
+                    "%s, editor text %lld chars\n",
+                    w.app->document().store().items().size(), tree->model()->rowCount(), openBranches, branches,
+                    qUtf8Printable(top.data().toString()), qint64(w.app->mainFrame()->editorPane()->text().size()));
     }
     return elapsed;
 }
@@ -251,6 +267,52 @@ double toolWorkInProcess(const QString &path, qint64 items)
     return elapsed;
 }
 
+// The process's peak resident memory in kB (VmHWM); -1 when unknown.
+qint64 peakKilobytes()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// The child's part: the window started with `path` (none when empty) until
+// it shows it, then its peak on stdout. Non-zero on failure.
+int reportPeak(const QString &user, const QString &path)
+{
+    Window w(user);
+    if (!w.start(path))
+        return 1;
+    PaintCounter treePaints;
+    PaintCounter editPaints;
+    w.app->mainFrame()->treePane()->viewport()->installEventFilter(&treePaints);
+    w.app->mainFrame()->editorPane()->viewport()->installEventFilter(&editPaints);
+    if (path.isEmpty()) {
+        for (int i = 0; i < 50; ++i)
+            QCoreApplication::processEvents();
+    } else if (!waitUntilShown(w, treePaints, editPaints, 0, 0) || w.prompter.messages) {
+        return 1;
+    }
+    std::printf("%lld\n", peakKilobytes());
+    return 0;
+}
+
+// Peak kB of a child window started with `path` (none when empty); -1 on failure.
+qint64 childPeak(const QString &user, const QString &path)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {u"peak"_s, user, path});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const qint64 kb = child.readAllStandardOutput().trimmed().toLongLong(&ok);
+    return ok && kb > 0 ? kb : -1;
+}
+
 struct Best
 {
     const char *name;
@@ -266,6 +328,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     CQuilloryApp::setUpApplication(qapp);
+    if (argc == 4 && QByteArrayView(argv[1]) == "peak")
+        return reportPeak(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
 
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int repeat = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
@@ -311,6 +375,20 @@ int main(int argc, char **argv)
     }
     if (onlyStart)
         return 0;
+
+    const double fileKb = double(QFileInfo(path).size()) / 1024.0;
+    const qint64 peakEmpty = childPeak(user, QString());
+    const qint64 peakFile = childPeak(user, path);
+    if (peakEmpty < 0 || peakFile < 0) {
+        std::printf("\npeak memory: FAILED\n");
+    } else {
+        std::printf("\npeak memory of a window process (VmHWM; target: at most 2.2x the file)\n");
+        std::printf("window without a file                %8.1f MB\n", peakEmpty / 1024.0);
+        std::printf("window started with the file          %8.1f MB   %5.2fx the file\n", peakFile / 1024.0,
+                    double(peakFile) / fileKb);
+        std::printf("  of which beyond the empty window    %8.1f MB   %5.2fx the file\n",
+                    (peakFile - peakEmpty) / 1024.0, double(peakFile - peakEmpty) / fileKb);
+    }
     const double start = runs.at(0).best;
     const double open = runs.at(1).best;
     const double process = runs.at(2).best;

@@ -44,6 +44,7 @@ private slots:
     void copiesEveryByte_data();
     void copiesEveryByte();
     void replacesKeepingModeAndLink();
+    void otherNamesOfTheOldTargetKeepItsBytes();
     void refusedTargetsStayAsTheyWere_data();
     void refusedTargetsStayAsTheyWere();
     void missingSourceLeavesTargetAlone();
@@ -100,6 +101,26 @@ void TestFileCopy::replacesKeepingModeAndLink()
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(readBytes(real), QByteArray("new bytes"));
     QCOMPARE(modeOf(real), mode_t(0640));
+}
+
+// The target is replaced, never written into: another name of the old
+// file keeps the old bytes, and nothing else is left in the folder.
+void TestFileCopy::otherNamesOfTheOldTargetKeepItsBytes()
+{
+    QTemporaryDir dir;
+    const QString from = dir.filePath(u"from"_s);
+    const QString to = dir.filePath(u"to.bak"_s);
+    const QString other = dir.filePath(u"other"_s);
+    const QByteArray bytes = pattern((1 << 20) + 3);
+    QVERIFY(writeBytes(from, bytes));
+    QVERIFY(writeBytes(to, "old backup"));
+    QCOMPARE(::link(QFile::encodeName(to).constData(), QFile::encodeName(other).constData()), 0);
+
+    QVERIFY(FileCopy::copy(from, to).ok);
+
+    QCOMPARE(readBytes(to), bytes);
+    QCOMPARE(readBytes(other), QByteArray("old backup"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({u"from"_s, u"other"_s, u"to.bak"_s}));
 }
 
 void TestFileCopy::refusedTargetsStayAsTheyWere_data()

@@ -219,6 +219,8 @@ private slots:
     void rebuildingCommandsKeepSelectionAndScroll_data();
     void rebuildingCommandsKeepSelectionAndScroll();
     void userCollapsesAndExpandsOneBranch();
+    void columnFollowsLabelsComingIntoView();
+    void columnFollowsExpandAndCollapseCommands();
     void focusMakesTreeActive();
     void settingsGiveFontAndColours();
     void emptyStoreGivesEmptyTree();
@@ -861,6 +863,60 @@ void TestTreePane::rebuildingCommandsKeepSelectionAndScroll()
     QVERIFY(h.tree->isExpanded(h.tree->outlineModel()->indexOfNumber(h.numberOf(u"章10"_s))));
     QCOMPARE(h.tree->verticalScrollBar()->value(), scroll);
     QCOMPARE(h.tree->visualRect(shown).top(), top + rowShift * h.tree->visualRect(shown).height());
+}
+
+// The column fits the labels in view; a long label far below widens it
+// only when scrolled to, and then to its last character.
+void TestTreePane::columnFollowsLabelsComingIntoView()
+{
+    const QString longLabel = u"遠くの長い見出し"_s.repeated(12) + u"終"_s;
+    QList<Item> items;
+    for (int i = 0; i < 300; ++i)
+        items.append({1, u"章%1"_s.arg(i)});
+    items.append({1, longLabel});
+    Harness h(1);
+    h.show(items);
+    h.tree->resize(240, 300);
+    h.tree->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.tree.get()));
+    QApplication::processEvents();
+    const int textWidth = h.tree->fontMetrics().horizontalAdvance(longLabel);
+    QVERIFY(textWidth > h.tree->viewport()->width());
+    QCOMPARE(h.tree->columnWidth(0), h.tree->viewport()->width());
+    QCOMPARE(h.tree->horizontalScrollBar()->maximum(), 0);
+
+    const QModelIndex row = h.tree->outlineModel()->indexOfNumber(h.numberOf(longLabel));
+    h.tree->scrollTo(row);
+    QApplication::processEvents();
+    QVERIFY(h.tree->visualRect(row).intersects(h.tree->viewport()->rect()));
+    QScrollBar *bar = h.tree->horizontalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    const QRect cell = h.tree->visualRect(row);
+    QVERIFY2(cell.left() + textWidth <= h.tree->viewport()->width(),
+             qPrintable(u"%1 + %2 > %3"_s.arg(cell.left()).arg(textWidth).arg(h.tree->viewport()->width())));
+}
+
+// Opening every branch by the command brings a long label into view: the
+// column widens to it; closing them all narrows it back to the pane.
+void TestTreePane::columnFollowsExpandAndCollapseCommands()
+{
+    const QString longLabel = u"枝の中の長い見出し"_s.repeated(10) + u"終"_s;
+    Harness h(1);
+    h.show({{1, u"A"_s}, {2, u"B"_s}, {3, longLabel}, {1, u"C"_s}});
+    h.tree->resize(240, 300);
+    h.tree->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.tree.get()));
+    h.tree->setFocus();
+    const int wide = h.tree->fontMetrics().horizontalAdvance(longLabel);
+    QTRY_VERIFY(h.tree->columnWidth(0) >= wide);
+
+    QVERIFY(h.tree->runCommand(Cmd::TreeCollapse));
+    QTRY_COMPARE(h.tree->columnWidth(0), h.tree->viewport()->width());
+    QVERIFY(h.tree->runCommand(Cmd::TreeExpand));
+    QTRY_VERIFY(h.tree->columnWidth(0) >= wide);
+    QVERIFY(h.tree->isExpanded(h.tree->outlineModel()->indexOfNumber(h.numberOf(u"B"_s))));
 }
 
 // With everything shown expanded, a branch the user closes closes alone,

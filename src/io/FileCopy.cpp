@@ -7,6 +7,9 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdio>
+#include <system_error>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,6 +126,42 @@ bool copyBytes(int in, int out, bool kernelCopy, bool &readFailed)
     }
 }
 
+// Unlinks a file whose bytes nobody needs. The kernel lets go of a large
+// file's blocks and pages when its last reference goes, which takes a while:
+// that reference is dropped on a thread of its own, not in the save.
+void discard(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    ::unlink(path.constData());
+    if (fd < 0)
+        return;
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error &) {
+        ::close(fd);
+    }
+}
+
+// Puts the finished copy `temp` in the place of `target`, as one step.
+bool replaceWithCopy(const QByteArray &temp, const QByteArray &target, bool replaces)
+{
+#if defined(Q_OS_LINUX) && defined(RENAME_EXCHANGE)
+    // A rename over an existing file makes ext4 start writing the unsynced
+    // copy out there and then (its guard for files replaced without a sync),
+    // which costs a save more than the copy itself. Swapping the two names
+    // replaces the target as atomically and leaves the old bytes under the
+    // temporary name, to be let go.
+    if (replaces && ::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0) {
+        discard(temp);
+        return true;
+    }
+    // The file system cannot swap (or the target went away meanwhile).
+#else
+    Q_UNUSED(replaces);
+#endif
+    return ::rename(temp.constData(), target.constData()) == 0;
+}
+
 } // namespace
 
 FileResult FileCopy::copy(const QString &from, const QString &to, bool kernelCopy)
@@ -168,7 +207,7 @@ FileResult FileCopy::copy(const QString &from, const QString &to, bool kernelCop
         ok = false;
         err = errno;
     }
-    if (ok && ::rename(tempName.constData(), targetName.constData()) != 0) {
+    if (ok && !replaceWithCopy(tempName, targetName, replaces)) {
         ok = false;
         err = errno;
     }

@@ -14,6 +14,7 @@
 #include <QPalette>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include <algorithm>
@@ -71,6 +72,10 @@ CQuilloryTree::CQuilloryTree(CQuilloryDoc &doc, QWidget *parent)
     // labels; the column follows the labels instead (fitColumn).
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(QHeaderView::Interactive);
+    // Measured over the rows in view only: Qt would otherwise shape up to a
+    // thousand labels around them at every fit, the largest part of opening
+    // a long outline. Rows scrolled into view widen the column as they come.
+    header()->setResizeContentsPrecision(0);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(m_model, &QAbstractItemModel::modelReset, this, &CQuilloryTree::scheduleFitColumn);
     connect(m_model, &QAbstractItemModel::layoutChanged, this, &CQuilloryTree::scheduleFitColumn);
@@ -292,9 +297,20 @@ void CQuilloryTree::expandAllItems(bool expand)
     // Images follow the rows' children by themselves; only the expansion
     // is set here.
     if (expand)
-        expandAll();
+        expandEverything();
     else
         collapseAllItems();
+}
+
+void CQuilloryTree::expandEverything()
+{
+    {
+        // One expanded() per branch, tens of thousands in a long outline,
+        // would only ask for the fit that is asked for once here.
+        const QSignalBlocker quiet(this);
+        expandAll();
+    }
+    scheduleFitColumn();
 }
 
 void CQuilloryTree::collapseAllItems()
@@ -364,7 +380,7 @@ void CQuilloryTree::rebuild()
     setCurrentRow(m_model->index(0, 0));
     // The reset has closed every branch already.
     if (m_expand != 0)
-        expandAll();
+        expandEverything();
     else
         collapseAll();
     setUpdatesEnabled(updating);

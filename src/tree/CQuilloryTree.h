@@ -83,6 +83,8 @@ private:
     void onRenameRequested(qint32 number, const QString &label);
     void applyTreeFont();
     void expandAllItems(bool expand);
+    // expandAll(), the column fitted once afterwards.
+    void expandEverything();
     void collapseAllItems();
     void setCurrentRow(const QModelIndex &index);
     void runEdit(const TreeEditResult &result);
