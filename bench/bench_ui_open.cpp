@@ -98,7 +98,10 @@ struct Window
     CancellingChooser chooser;
     std::unique_ptr<CQuilloryApp> app;
 
+    QString recoveryFolder;
+
     explicit Window(const QString &user)
+        : recoveryFolder(user + u"/../recovery"_s)
     {
         backend.setRaw(SettingsSection::Settings, u"User_Path", user);
         backend.setRaw(SettingsSection::Settings, u"TitleText", 0);
@@ -113,6 +116,8 @@ struct Window
         services.prompter = &prompter;
         services.chooser = &chooser;
         services.documentsFolder = [] { return QString(); };
+        // Not the user's own state folder.
+        services.recoveryFolder = recoveryFolder;
         app = std::make_unique<CQuilloryApp>(services);
         return app->initInstance(path);
     }

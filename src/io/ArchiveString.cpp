@@ -125,43 +125,10 @@ bool ArchiveReader::canHold(qint64 count, qsizetype minRecordSize)
 
 bool ArchiveReader::readString(QString &text)
 {
-    quint8 b = 0;
-    if (!readUInt8(b))
-        return false;
-
     bool wide = false;
-    quint64 length = b;
-    if (b == 0xFF) {
-        quint16 w = 0;
-        if (!readUInt16(w))
-            return false;
-        bool haveLength = false;
-        if (w == 0xFFFE) {
-            wide = true;
-            quint8 b2 = 0;
-            if (!readUInt8(b2))
-                return false;
-            if (b2 < 0xFF) {
-                length = b2;
-                haveLength = true;
-            } else if (!readUInt16(w)) {
-                return false;
-            }
-        }
-        if (!haveLength) {
-            if (w < 0xFFFF) {
-                length = w;
-            } else {
-                quint32 d = 0;
-                if (!readUInt32(d))
-                    return false;
-                if (d < 0xFFFFFFFF)
-                    length = d;
-                else if (!readUInt64(length))
-                    return false;
-            }
-        }
-    }
+    quint64 length = 0;
+    if (!ArchiveString::readPrefix(*this, length, wide))
+        return false;
 
     // Check before allocating: the length comes from the file.
     const quint64 available = quint64(remaining());

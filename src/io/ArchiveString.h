@@ -48,6 +48,9 @@ public:
     bool readUInt32(quint32 &value);
     bool readUInt64(quint64 &value);
     bool readInt32(qint32 &value);
+    bool readLittle(quint16 &value) { return readUInt16(value); }
+    bool readLittle(quint32 &value) { return readUInt32(value); }
+    bool readLittle(quint64 &value) { return readUInt64(value); }
     // Reads a string record in either form; the text keeps embedded NULs.
     bool readString(QString &text);
     // True when `count` records of at least `minRecordSize` bytes each can
@@ -66,3 +69,49 @@ private:
     qsizetype m_pos = 0;
     bool m_failed = false;
 };
+
+namespace ArchiveString {
+
+// The length prefix of a string record, and whether the characters that
+// follow are UTF-16 (`wide`) or one byte each; from any reader with
+// readUInt8 and readLittle. False when the input ends inside it.
+template<typename Reader>
+bool readPrefix(Reader &in, quint64 &length, bool &wide)
+{
+    quint8 b = 0;
+    if (!in.readUInt8(b))
+        return false;
+    wide = false;
+    length = b;
+    if (b != 0xFF)
+        return true;
+    quint16 w = 0;
+    if (!in.readLittle(w))
+        return false;
+    if (w == 0xFFFE) {
+        wide = true;
+        quint8 b2 = 0;
+        if (!in.readUInt8(b2))
+            return false;
+        if (b2 < 0xFF) {
+            length = b2;
+            return true;
+        }
+        if (!in.readLittle(w))
+            return false;
+    }
+    if (w < 0xFFFF) {
+        length = w;
+        return true;
+    }
+    quint32 d = 0;
+    if (!in.readLittle(d))
+        return false;
+    if (d < 0xFFFFFFFF) {
+        length = d;
+        return true;
+    }
+    return in.readLittle(length);
+}
+
+} // namespace ArchiveString

@@ -155,42 +155,10 @@ public:
         // The whole prefix in the window at once, so that reading it costs
         // no refill in the middle (fewer bytes only at the input's end).
         ensure(MaxPrefix);
-        quint8 b = 0;
-        if (!readUInt8(b))
-            return false;
         bool wide = false;
-        quint64 length = b;
-        if (b == 0xFF) {
-            quint16 w = 0;
-            if (!readLittle(w))
-                return false;
-            bool haveLength = false;
-            if (w == 0xFFFE) {
-                wide = true;
-                quint8 b2 = 0;
-                if (!readUInt8(b2))
-                    return false;
-                if (b2 < 0xFF) {
-                    length = b2;
-                    haveLength = true;
-                } else if (!readLittle(w)) {
-                    return false;
-                }
-            }
-            if (!haveLength) {
-                if (w < 0xFFFF) {
-                    length = w;
-                } else {
-                    quint32 d = 0;
-                    if (!readLittle(d))
-                        return false;
-                    if (d < 0xFFFFFFFF)
-                        length = d;
-                    else if (!readLittle(length))
-                        return false;
-                }
-            }
-        }
+        quint64 length = 0;
+        if (!ArchiveString::readPrefix(*this, length, wide))
+            return false;
 
         // Check before allocating: the length comes from the file.
         const auto tooLong = [wide, length](qint64 bytes) {
