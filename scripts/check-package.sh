@@ -31,7 +31,8 @@ desktop-file-validate "$unpacked/usr/share/applications/quillory.desktop" || fai
 xmllint --noout "$unpacked/usr/share/mime/packages/quillory.xml" || fail "MIME XML"
 
 if [ "$(id -u)" -eq 0 ] && [ "${CI:-}" = true ]; then
-  (cd "$build" && DEBIAN_FRONTEND=noninteractive apt-get install -y "./$(basename "$deb")")
+  # --reinstall: a package of the same version installed before is replaced by this build.
+  (cd "$build" && DEBIAN_FRONTEND=noninteractive apt-get install -y --reinstall "./$(basename "$deb")")
   /usr/bin/quillory-tool --version || fail "quillory-tool --version"
   env -u DISPLAY -u WAYLAND_DISPLAY quillory --version || fail "quillory --version"
   [ "$(command -v quillory)" = /usr/bin/quillory ] || fail "quillory is not on the PATH"
