@@ -717,6 +717,48 @@ private slots:
         QVERIFY(prompter.messages.isEmpty());
         QVERIFY(readBytes(file).size() > 50 * 8000);
     }
+
+    // Bodies read from a file share large blocks: each still reads as its
+    // own NUL-terminated string, changing one (in the store or a copy of
+    // it) leaves its neighbours alone, and they outlive the store.
+    void readBodiesStandAlone()
+    {
+        CTreeList written;
+        QStringList expected;
+        for (int i = 0; i < 2000; ++i) {
+            QString body = u"節%1\r\n"_s.arg(i) + QString(i % 300, u'文');
+            if (i % 401 == 3)
+                body = bodyOfLength(300000); // more than a block's share
+            written.appendItem(1, body);
+            expected.append(body);
+        }
+        const QString file = path(u"共有.qlo"_s);
+        QVERIFY(NativeFile::write(file, written, NativeHeader{}, 0).ok);
+
+        auto store = std::make_unique<CTreeList>();
+        NativeHeader header;
+        QVERIFY(NativeFile::read(file, *store, header).ok);
+        QCOMPARE(store->bodies(), expected);
+        QStringList bodies = store->bodies();
+        for (const QString &body : std::as_const(bodies))
+            QCOMPARE(body.utf16()[body.size()], u'\0');
+
+        QString changed = bodies.at(5);
+        changed[0] = u'X';
+        changed += u"追記"_s;
+        QVERIFY(store->setBody(6, u"新しい本文"_s));
+        QCOMPARE(store->getBody(4), expected.at(4));
+        QCOMPARE(store->getBody(5), expected.at(5));
+        QCOMPARE(store->getBody(7), expected.at(7));
+
+        store.reset();
+        QCOMPARE(bodies, expected);
+        // The last holder of a block may grow it in place.
+        QString only = bodies.at(10);
+        bodies.clear();
+        only += QString(100, u'続');
+        QCOMPARE(only, expected.at(10) + QString(100, u'続'));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestNativeFile)

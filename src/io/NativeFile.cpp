@@ -4,6 +4,7 @@
 #include "io/InputFile.h"
 #include "io/SafeFileWriter.h"
 #include "model/CTreeList.h"
+#include "model/StringBlocks.h"
 
 #include "io/CodePage932.h"
 
@@ -180,8 +181,15 @@ public:
             text = QString();
             return true;
         }
-        text = QString(n, Qt::Uninitialized);
-        char *to = reinterpret_cast<char *>(text.data());
+        char *to = nullptr;
+        if (m_file) {
+            char16_t *data = nullptr;
+            text = m_bodies.allocate(n, data);
+            to = reinterpret_cast<char *>(data);
+        } else {
+            text = QString(n, Qt::Uninitialized);
+            to = reinterpret_cast<char *>(text.data());
+        }
         if (!take(to, 2 * n))
             return fail();
         if constexpr (Q_BYTE_ORDER != Q_LITTLE_ENDIAN)
@@ -271,6 +279,9 @@ private:
     const uchar *m_at = nullptr;
     const uchar *m_end = nullptr;
     InputFile::Stream *m_file = nullptr;
+    // Bodies read from a file share blocks of 8 MB on large pages: the
+    // kernel's clearing of fresh pages was most of the time of a big open.
+    StringBlocks m_bodies{4 * 1024 * 1024, true};
     qint64 m_size = 0;
     QByteArray m_chunk;
     QByteArray m_long;

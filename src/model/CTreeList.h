@@ -1,6 +1,6 @@
 #pragma once
 #include "model/BodyText.h"
-#include "model/LabelBlocks.h"
+#include "model/StringBlocks.h"
 #include "model/NodePool.h"
 #include "model/Notices.h"
 #include "model/TreeItem.h"
@@ -200,7 +200,8 @@ private:
     QStringList m_bodies;
     // Before m_items, which gives its nodes back to it.
     // The labels of appended items, many to an allocation.
-    LabelBlocks m_labels;
+    // Labels are short: blocks of 16 K characters hold a few hundred.
+    StringBlocks m_labels{16 * 1024};
     NodePool m_pool{sizeof(TREE_ITEM) + 2 * sizeof(void *)};
     ItemList m_items{&m_pool};
     QList<TREE_ITEM> m_buffer;
