@@ -8,6 +8,7 @@
 // "written twice" is what a backup serialised a second time costs: the
 // outline written once more to the backup's name. Each figure is the fastest
 // of the runs, taken in turn so that a busy machine disturbs them alike.
+#include "BenchKit.h"
 #include "MemorySettingsBackend.h"
 #include "OutlineGenerator.h"
 
@@ -32,44 +33,9 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using namespace BenchKit;
 
 namespace {
-
-class PlainEditor : public EditorPanePort
-{
-public:
-    QString text() const override { return m_text; }
-    void setText(const QString &text) override { m_text = text; }
-    void setCaret(qint32) override {}
-    void giveFocus() override {}
-
-private:
-    QString m_text;
-};
-
-class CancellingChooser : public FileChooser
-{
-public:
-    FileChoice chooseOpenDocument(const OpenDocumentRequest &) override { return {}; }
-    FileChoice chooseSaveDocumentAs(const SaveDocumentRequest &) override { return {}; }
-    FileChoice chooseTextImport(const TextImportRequest &) override { return {}; }
-    FileChoice chooseTextExport(const TextExportRequest &) override { return {}; }
-    FileChoice chooseAppFile(const AppFileRequest &) override { return {}; }
-    FileChoice chooseFile(const FileRequest &) override { return {}; }
-};
-
-double ms(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-struct Best
-{
-    const char *name;
-    std::function<double()> run;
-    double best = 1e18;
-    bool failed = false;
-};
 
 } // namespace
 
@@ -146,22 +112,7 @@ int main(int argc, char **argv)
                          return -1.0;
                      return ms(t);
                  }});
-    for (int r = 0; r < repeat; ++r) {
-        for (Best &b : runs) {
-            const double t = b.run();
-            if (t < 0)
-                b.failed = true;
-            else
-                b.best = std::min(b.best, t);
-        }
-    }
-    for (const Best &b : runs) {
-        if (b.failed)
-            std::printf("%-36s FAILED\n", b.name);
-        else
-            std::printf("%-36s %10.1f ms\n", b.name, b.best);
-    }
-    if (runs.at(0).failed || runs.at(1).failed || runs.at(2).failed)
+    if (!runInTurn(runs, repeat))
         return 1;
     std::printf("\nratios to one write (target: save with backup at most 1.5)\n");
     std::printf("save with backup / one write         %6.2f\n", runs.at(1).best / runs.at(0).best);

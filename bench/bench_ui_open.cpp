@@ -16,6 +16,7 @@
 //
 // Tool figures: the built quillory-tool started as a process, and the same
 // core work in this process (the tool's reader and its counts).
+#include "BenchKit.h"
 #include "MemorySettingsBackend.h"
 #include "OutlineGenerator.h"
 
@@ -49,6 +50,7 @@
 #include <malloc.h>
 
 using namespace Qt::StringLiterals;
+using namespace BenchKit;
 
 namespace {
 
@@ -65,17 +67,6 @@ public:
     }
     Answer askOkCancel(const QString &) override { return Answer::Cancel; }
     Answer askYesNoCancel(const QString &) override { return Answer::No; }
-};
-
-class CancellingChooser : public FileChooser
-{
-public:
-    FileChoice chooseOpenDocument(const OpenDocumentRequest &) override { return {}; }
-    FileChoice chooseSaveDocumentAs(const SaveDocumentRequest &) override { return {}; }
-    FileChoice chooseTextImport(const TextImportRequest &) override { return {}; }
-    FileChoice chooseTextExport(const TextExportRequest &) override { return {}; }
-    FileChoice chooseAppFile(const AppFileRequest &) override { return {}; }
-    FileChoice chooseFile(const FileRequest &) override { return {}; }
 };
 
 // Counts paint events of a widget.
@@ -160,11 +151,6 @@ bool waitUntilShown(const Window &w, PaintCounter &treePaints, PaintCounter &edi
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
     return true;
-}
-
-double ms(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
 }
 
 // The program started with the file, as from the command line, until the
@@ -318,14 +304,6 @@ qint64 childPeak(const QString &user, const QString &path)
     return ok && kb > 0 ? kb : -1;
 }
 
-struct Best
-{
-    const char *name;
-    std::function<double()> run;
-    double best = 1e18;
-    bool failed = false;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -362,22 +340,7 @@ int main(int argc, char **argv)
         runs.append({"tool: quillory-tool info (process)", [&] { return toolProcess(path, count); }});
         runs.append({"tool: info work in this process", [&] { return toolWorkInProcess(path, count); }});
     }
-    for (int r = 0; r < repeat; ++r) {
-        for (Best &b : runs) {
-            const double t = b.run();
-            QCoreApplication::processEvents();
-            if (t < 0)
-                b.failed = true;
-            else
-                b.best = std::min(b.best, t);
-        }
-    }
-    for (const Best &b : runs) {
-        if (b.failed)
-            std::printf("%-36s FAILED\n", b.name);
-        else
-            std::printf("%-36s %10.1f ms\n", b.name, b.best);
-    }
+    runInTurn(runs, repeat);
     if (onlyStart)
         return 0;
 

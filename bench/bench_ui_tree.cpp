@@ -3,6 +3,7 @@
 // painted. Prints milliseconds (the fastest of several runs, the figure a
 // busy machine disturbs least) for 10,000 and 100,000 items and their
 // ratio; a linear pane stays near 10.
+#include "BenchKit.h"
 #include "MemorySettingsBackend.h"
 
 #include "CommandIds.h"
@@ -23,20 +24,9 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
+using namespace BenchKit;
 
 namespace {
-
-class PlainEditor : public EditorPanePort
-{
-public:
-    QString text() const override { return m_text; }
-    void setText(const QString &text) override { m_text = text; }
-    void setCaret(qint32) override {}
-    void giveFocus() override {}
-
-private:
-    QString m_text;
-};
 
 struct Pane
 {
