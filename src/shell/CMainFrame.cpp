@@ -543,20 +543,6 @@ void CMainFrame::fillToolbar(QToolBar *toolbar, const QList<int> &buttons)
         else if (QAction *action = m_actions.value(id))
             toolbar->addAction(action);
     }
-    styleToolbarButtons();
-}
-
-void CMainFrame::styleToolbarButtons()
-{
-    if (!m_buttonStyle)
-        return;
-    for (QToolBar *toolbar : std::as_const(m_toolbars)) {
-        for (QAction *action : toolbar->actions()) {
-            QWidget *button = toolbar->widgetForAction(action);
-            if (button && button->style() != m_buttonStyle)
-                button->setStyle(m_buttonStyle);
-        }
-    }
 }
 
 void CMainFrame::loadToolbarChoices()
@@ -735,13 +721,6 @@ void CMainFrame::applyLook(int id)
     const Looks::Look look = Looks::lookFor(id, m_tint);
     m_tint = look.tint;
     Looks::applyToApplication(look);
-    if (!m_buttonStyle || m_buttonStyle->baseStyle()->name().compare(look.styleKey, Qt::CaseInsensitive) != 0) {
-        QPointer<Looks::ToolButtonStyle> old = m_buttonStyle;
-        m_buttonStyle = new Looks::ToolButtonStyle(look.styleKey);
-        m_buttonStyle->setParent(this);
-        styleToolbarButtons();
-        delete old;
-    }
     // A style of other frames or fonts resizes the panes.
     fitStatusPanes();
     update();

@@ -145,7 +145,6 @@ private:
     void switchPane();
     void setTreeColumnWidth(int width);
     int fittedTreeWidth() const;
-    void styleToolbarButtons();
     void refreshModifiedMark();
     void recordTreeColumn();
     QString commandName(int id) const;
@@ -155,7 +154,6 @@ private:
     FrameSettings m_frameSettings;
     Looks::Tint m_tint = Looks::Tint::Blue;
     // Over the look's style, for the toolbar buttons (made by applyLook).
-    QPointer<Looks::ToolButtonStyle> m_buttonStyle;
 
     QSplitter *m_splitter = nullptr;
     CQuilloryTree *m_tree = nullptr;

@@ -1,10 +1,8 @@
 #include "shell/Looks.h"
 
 #include <QApplication>
-#include <QPainter>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QStyleOptionToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -133,45 +131,6 @@ void applyToApplication(const Look &look)
     // Widgets take a new application palette through posted events; the
     // look is to be complete when the command returns.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationPaletteChange);
-}
-
-bool isDark(const QPalette &palette)
-{
-    return palette.color(QPalette::Window).lightness() < 128;
-}
-
-ToolButtonStyle::ToolButtonStyle(const QString &styleKey)
-    : QProxyStyle(styleKey)
-{
-}
-
-void ToolButtonStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
-                                  const QWidget *widget) const
-{
-    const auto *button = qstyleoption_cast<const QStyleOptionToolButton *>(option);
-    if (element != CE_ToolButtonLabel || !button || button->icon.isNull() || (option->state & State_Enabled)
-        || !isDark(option->palette)) {
-        QProxyStyle::drawControl(element, option, painter, widget);
-        return;
-    }
-    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const QSize size = button->rect.size().boundedTo(button->iconSize);
-    QImage image = button->icon.pixmap(size, ratio, QIcon::Normal, QIcon::Off).toImage()
-                       .convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int grey = qGray(line[x]);
-            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) * 2 / 5);
-        }
-    }
-    const QPixmap faded = QPixmap::fromImage(image);
-    QStyleOptionToolButton dimmed(*button);
-    dimmed.icon = QIcon();
-    // Given for every mode, so that Qt derives nothing from it.
-    for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected})
-        dimmed.icon.addPixmap(faded, mode);
-    QProxyStyle::drawControl(element, &dimmed, painter, widget);
 }
 
 } // namespace Looks

@@ -1,6 +1,5 @@
 #pragma once
 #include <QPalette>
-#include <QProxyStyle>
 #include <QString>
 
 // The window's looks: each look command id (205 to 219) stands for a Qt
@@ -27,20 +26,5 @@ Look lookFor(int id, Tint currentTint);
 // replaced only when its kind changes, so a tint change does not rebuild
 // every widget's style.
 void applyToApplication(const Look &look);
-
-// A style for toolbar buttons over the look's style (`styleKey`): on a dark
-// palette a disabled button's icon is drawn faded and grey. Qt derives the
-// disabled icon by a ramp over the window colour, which on a dark window
-// gives icons as bright as enabled ones.
-class ToolButtonStyle : public QProxyStyle
-{
-public:
-    explicit ToolButtonStyle(const QString &styleKey);
-    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
-                     const QWidget *widget = nullptr) const override;
-};
-
-// Whether `palette` is a dark one (light text on a dark window).
-bool isDark(const QPalette &palette);
 
 } // namespace Looks
