@@ -107,6 +107,14 @@ bool CQuilloryDoc::resetForReplace()
         if (answer != Prompter::Answer::Ok)
             return false;
     }
+    clearContent();
+    // The changes are gone with the user's consent; nothing is left to save.
+    setModified(false);
+    return true;
+}
+
+void CQuilloryDoc::clearContent()
+{
     if (m_tree)
         m_tree->deleteAllItems();
     setEditorText(QString());
@@ -115,9 +123,6 @@ bool CQuilloryDoc::resetForReplace()
     m_fileName.clear();
     m_nodeFile.name.clear();
     m_currentNumber = 0;
-    // The changes are gone with the user's consent; nothing is left to save.
-    setModified(false);
-    return true;
 }
 
 bool CQuilloryDoc::onNewDocument()
@@ -242,11 +247,16 @@ bool CQuilloryDoc::saveModified()
     }
 }
 
-void CQuilloryDoc::setPathAndType(const QString &path)
+void CQuilloryDoc::setNames(const QString &path)
 {
     m_path = path;
     m_fileName = QFileInfo(path).fileName();
     m_extension = OutlineFileIo::extensionOf(path);
+}
+
+void CQuilloryDoc::setPathAndType(const QString &path)
+{
+    setNames(path);
     m_fileType = OutlineFileIo::fileTypeOf(path);
     if (m_fileType == FileType::Unknown && m_prompter)
         m_prompter->showMessage(Msg::text(Msg::ExtensionError));
@@ -356,20 +366,12 @@ RecoveryCopy CQuilloryDoc::recoveryCopy() const
 
 void CQuilloryDoc::restoreRecovery(const RecoveryCopy &copy)
 {
-    if (m_tree)
-        m_tree->deleteAllItems();
-    setEditorText(QString());
-    m_store.clear();
-    resetText();
-    m_nodeFile.name.clear();
-    m_currentNumber = 0;
+    clearContent();
     m_header = copy.header;
 
     // The names as they were, without the checks of a fresh open: the copy
     // was taken from a document the program already had.
-    m_path = copy.path;
-    m_fileName = QFileInfo(copy.path).fileName();
-    m_extension = OutlineFileIo::extensionOf(copy.path);
+    setNames(copy.path);
     m_fileType = copy.fileType;
     m_fileEncoding = copy.fileEncoding;
     setWindowTitle(m_fileName);

@@ -231,6 +231,10 @@ private:
     void restoreTreeColumn();
     // Empties the text history and deletes the files of the work folder.
     void resetText();
+    // Empties panes, store, text history and work folder, without asking.
+    void clearContent();
+    // Path, file name and extension from `path`; the type is the caller's.
+    void setNames(const QString &path);
 
     SettingsBackend &m_backend;
     Prompter *m_prompter = nullptr;

@@ -55,8 +55,7 @@ FileResult writeItems(const QString &path, const Items &items, BodyOf bodyOf,
     chunk.reserve(WriteChunk + 64);
     chunk.append(NativeFile::headerBytes(header, currentNumber, qint32(items.size())));
     for (const TREE_ITEM &item : items) {
-        appendInt32(chunk, item.level);
-        ArchiveString::append(chunk, bodyOf(item));
+        NativeFile::appendRecord(chunk, item.level, bodyOf(item));
         if (chunk.size() >= WriteChunk) {
             if (!writer.write(chunk))
                 break;
@@ -71,6 +70,12 @@ FileResult writeItems(const QString &path, const Items &items, BodyOf bodyOf,
 }
 
 } // namespace
+
+void NativeFile::appendRecord(QByteArray &out, qint32 level, QStringView body)
+{
+    appendInt32(out, level);
+    ArchiveString::append(out, body);
+}
 
 QByteArray NativeFile::headerBytes(const NativeHeader &header, qint32 currentNumber, qint32 count)
 {

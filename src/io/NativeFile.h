@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <functional>
 
 class CTreeList;
@@ -36,6 +37,8 @@ public:
                             qint32 currentNumber);
 
     static QByteArray headerBytes(const NativeHeader &header, qint32 currentNumber, qint32 count);
+    // Appends one item's record (level, then body) as the writer lays it out.
+    static void appendRecord(QByteArray &out, qint32 level, QStringView body);
 
     // Walks a whole file image: the header into `header`, then `onItem` once
     // per record in file order. A zero-byte image is no file and leaves

@@ -30,13 +30,6 @@ void appendUInt64(QByteArray &out, quint64 value)
     qToLittleEndian<quint64>(value, out.data() + at);
 }
 
-void appendInt32(QByteArray &out, qint32 value)
-{
-    const qsizetype at = out.size();
-    out.resize(at + 4);
-    qToLittleEndian<qint32>(value, out.data() + at);
-}
-
 FileResult result(FileError error, const QString &path, bool writing)
 {
     FileResult r;
@@ -185,13 +178,12 @@ FileResult RecoveryFile::write(const QString &path, const RecoveryCopy &copy)
     chunk.append(NativeFile::headerBytes(copy.header, 0, qint32(copy.items.size())));
     for (qsizetype i = 0; i < qsizetype(copy.items.size()); ++i) {
         const RecoveryCopy::Item &item = copy.items[size_t(i)];
-        appendInt32(chunk, item.level);
         QStringView text;
         if (i == copy.currentIndex)
             text = copy.currentBody;
         else if (item.number >= 0 && item.number < copy.bodies.size())
             text = copy.bodies.at(item.number);
-        ArchiveString::append(chunk, text);
+        NativeFile::appendRecord(chunk, item.level, text);
         if (!out.flushIfFull())
             return result(out.error(), path, true);
     }
