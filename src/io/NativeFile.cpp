@@ -4,6 +4,7 @@
 #include "io/InputFile.h"
 #include "io/SafeFileWriter.h"
 #include "model/CTreeList.h"
+#include "model/HugePages.h"
 #include "model/StringBlocks.h"
 
 #include "io/CodePage932.h"
@@ -90,35 +91,47 @@ QByteArray NativeFile::headerBytes(const NativeHeader &header, qint32 currentNum
 
 namespace {
 
-// Bytes taken from the file per read: big enough that system calls cost
-// nothing, small enough to stay in the cache while the records are decoded.
-constexpr qsizetype ReadChunk = 256 * 1024;
+// Bytes read from the file at a time: small enough that the records just
+// read are still in the cache when they are walked.
+constexpr qsizetype FeedChunk = 256 * 1024;
 
-// The longest string prefix: FF, FFFE, FF, FFFF, FFFFFFFF and 8 bytes.
-constexpr qsizetype MaxPrefix = 18;
+// Two bytes beyond a file image take the NUL of a body that ends the file.
+constexpr qsizetype ImageSlack = 2;
 
-// A file image in memory, or a file read in one reused chunk. Every read
-// checks what the input still holds before it allocates anything, as the
-// in-memory ArchiveReader does, so a length or count that claims more than
-// the file holds fails instead of allocating; after the first failure every
-// further read fails too. Bodies are decoded straight into the string that
-// is handed on, the part beyond the chunk read directly into it.
+// A file image in memory, or one that fills from the file as it is walked.
+// Every read checks what the input holds (or, while it fills, what the file
+// held when opened) before it allocates anything, so a length or count that
+// claims more fails instead of allocating; after the first failure every
+// further read fails too.
+//
+// Over a file image kept in a string block, bodies are not copied: each is
+// a string over its own characters in the image. Its NUL goes over the
+// first bytes of the record after it, once those have been read (the next
+// read of a body, or settle() at the end).
 class RecordSource
 {
 public:
     explicit RecordSource(QByteArrayView bytes)
         : m_at(reinterpret_cast<const uchar *>(bytes.data())),
-          m_end(m_at + bytes.size())
+          m_end(m_at + bytes.size()),
+          m_total(bytes.size())
     {
     }
 
+    // The whole of `file` as it was when opened, read into one block as the
+    // walk goes: one read of the bytes, into the memory that keeps them.
     explicit RecordSource(InputFile::Stream &file)
         : m_file(&file)
     {
-        m_size = file.currentSize();
-        m_chunk.resize(ReadChunk);
-        m_at = m_end = reinterpret_cast<const uchar *>(m_chunk.constData());
+        m_total = qMax<qint64>(0, file.currentSize());
+        m_image = SharedBlock(qsizetype(m_total + ImageSlack + 1) / 2);
+        prepareForFill(m_image.data(), size_t(m_total));
+        m_at = m_end = base();
     }
+
+    ~RecordSource() { settle(); }
+    RecordSource(const RecordSource &) = delete;
+    RecordSource &operator=(const RecordSource &) = delete;
 
     // None, or the reading failure that stopped the walk.
     FileError ioError() const { return m_file ? m_file->error() : FileError::None; }
@@ -147,37 +160,35 @@ public:
     {
         if (m_failed)
             return false;
-        if (count <= 0)
-            return true;
         // Divide rather than multiply: no product can overflow.
-        if (count > remaining() / minRecordSize && count > remaining(true) / minRecordSize)
+        if (count > 0 && count > remaining() / minRecordSize)
             return fail();
         return true;
     }
 
-    // A string record in either form; the text keeps embedded NULs.
-    bool readString(QString &text)
+    // `count` strings are likely to be taken in place.
+    void expectShares(qint64 count)
     {
-        // The whole prefix in the window at once, so that reading it costs
-        // no refill in the middle (fewer bytes only at the input's end).
-        ensure(MaxPrefix);
+        if (m_file)
+            m_image.expect(qsizetype(count));
+    }
+
+    // A string record in either form; the text keeps embedded NULs. With
+    // `share`, a UTF-16 text of a file image is taken where it lies.
+    bool readString(QString &text, bool share = false)
+    {
         bool wide = false;
         quint64 length = 0;
         if (!ArchiveString::readPrefix(*this, length, wide))
             return false;
-
         // Check before allocating: the length comes from the file.
-        const auto tooLong = [wide, length](qint64 bytes) {
-            const quint64 available = quint64(bytes);
-            return wide ? length > available / 2 : length > available;
-        };
-        if (tooLong(remaining()) && tooLong(remaining(true)))
+        const quint64 available = quint64(remaining());
+        if (wide ? length > available / 2 : length > available)
             return fail();
-
         const qsizetype n = qsizetype(length);
+        if (!ensure(wide ? 2 * n : n))
+            return fail();
         if (!wide) {
-            if (!ensureContiguous(n))
-                return fail();
             text = CodePage932::decode(QByteArrayView(m_at, n));
             m_at += n;
             return true;
@@ -186,36 +197,39 @@ public:
             text = QString();
             return true;
         }
-        char *to = nullptr;
-        if (m_file) {
-            char16_t *data = nullptr;
-            text = m_bodies.allocate(n, data);
-            to = reinterpret_cast<char *>(data);
+        // Only a record at an even offset can be a string in place; the
+        // one-byte form can leave the rest of a file odd.
+        const qsizetype offset = m_file ? m_at - base() : 1;
+        if (share && offset % 2 == 0) {
+            settle();
+            char16_t *data = m_image.data() + offset / 2;
+            if constexpr (Q_BYTE_ORDER != Q_LITTLE_ENDIAN)
+                qFromLittleEndian<quint16>(data, n, data);
+            text = m_image.share(data, n);
+            m_pendingNul = data + n;
         } else {
             text = QString(n, Qt::Uninitialized);
-            to = reinterpret_cast<char *>(text.data());
+            qFromLittleEndian<quint16>(m_at, n, text.data());
         }
-        if (!take(to, 2 * n))
-            return fail();
-        if constexpr (Q_BYTE_ORDER != Q_LITTLE_ENDIAN)
-            qFromLittleEndian<quint16>(to, n, text.data());
+        m_at += 2 * n;
         return true;
     }
 
-private:
-    qsizetype inWindow() const { return m_end - m_at; }
-
-    // Bytes the input still holds: the window and, for a file, what it has
-    // not handed over yet. `recheck` asks the file again, for a file that
-    // grew while it was read (a check fails only when both answers say so).
-    qint64 remaining(bool recheck = false)
+    // The NUL of the last string taken in place; every byte it covers has
+    // been read by then.
+    void settle()
     {
-        if (!m_file)
-            return inWindow();
-        if (recheck)
-            m_size = qMax(m_size, m_file->currentSize());
-        return inWindow() + qMax<qint64>(0, m_size - m_file->bytesRead());
+        if (m_pendingNul)
+            *m_pendingNul = u'\0';
+        m_pendingNul = nullptr;
     }
+
+private:
+    const uchar *base() const { return reinterpret_cast<const uchar *>(m_image.constData()); }
+    qint64 position() const { return m_file ? m_at - base() : m_total - (m_end - m_at); }
+    // Bytes the input holds from here: for a file, as long as it was when
+    // opened, until a read comes short.
+    qint64 remaining() const { return m_total - position(); }
 
     bool fail()
     {
@@ -223,78 +237,39 @@ private:
         return false;
     }
 
-    // At least `n` (at most the chunk's size) bytes in the window; false
-    // when the input ends first.
+    // At least `n` bytes from m_at on in the image; false when the input
+    // ends first.
     bool ensure(qsizetype n)
     {
-        if (inWindow() >= n)
-            return true;
-        if (!m_file || m_failed)
+        if (m_failed)
             return false;
-        // The unread tail moves to the chunk's start, the rest is refilled.
-        char *base = m_chunk.data();
-        const qsizetype kept = inWindow();
-        std::memmove(base, m_at, size_t(kept));
-        qsizetype filled = kept;
-        while (filled < n) {
-            const qint64 got = m_file->read(base + filled, m_chunk.size() - filled);
-            if (got <= 0)
-                break;
-            filled += qsizetype(got);
-        }
-        m_at = reinterpret_cast<const uchar *>(base);
-        m_end = m_at + filled;
-        // A file that grew since it was opened holds more than its size
-        // said; the bounds follow what is there.
-        m_size = qMax(m_size, m_file->bytesRead());
-        return filled >= n;
-    }
-
-    // `n` bytes to `to`: from the window, the rest straight from the file.
-    bool take(char *to, qint64 n)
-    {
-        const qsizetype first = qsizetype(qMin<qint64>(n, inWindow()));
-        std::memcpy(to, m_at, size_t(first));
-        m_at += first;
-        qint64 done = first;
-        while (done < n) {
-            const qint64 got = m_file ? m_file->read(to + done, n - done) : -1;
-            if (got <= 0)
+        while (m_end - m_at < n) {
+            const qsizetype filled = m_end - base();
+            if (!m_file || filled >= m_total)
                 return false;
-            done += got;
+            const qint64 got = m_file->read(reinterpret_cast<char *>(m_image.data()) + filled,
+                                            qMin<qint64>(FeedChunk, m_total - filled));
+            if (got <= 0) {
+                // The file came out shorter than it was: it ends here.
+                m_total = filled;
+                return false;
+            }
+            m_end += got;
         }
-        return true;
-    }
-
-    // `n` bytes contiguous at m_at, for the one-byte form's decoder; a record
-    // longer than the chunk is gathered into its own buffer.
-    bool ensureContiguous(qsizetype n)
-    {
-        if (n <= inWindow() || (n <= m_chunk.size() && ensure(n)))
-            return true;
-        m_long = QByteArray(n, Qt::Uninitialized);
-        if (!take(m_long.data(), n))
-            return false;
-        // The gathered record stands in for the window until it is consumed.
-        m_at = reinterpret_cast<const uchar *>(m_long.constData());
-        m_end = m_at + n;
         return true;
     }
 
     const uchar *m_at = nullptr;
     const uchar *m_end = nullptr;
+    qint64 m_total = 0;
     InputFile::Stream *m_file = nullptr;
-    // Bodies read from a file share blocks of 8 MB on large pages: the
-    // kernel's clearing of fresh pages was most of the time of a big open.
-    StringBlocks m_bodies{4 * 1024 * 1024, true};
-    qint64 m_size = 0;
-    QByteArray m_chunk;
-    QByteArray m_long;
+    SharedBlock m_image;
+    char16_t *m_pendingNul = nullptr;
     bool m_failed = false;
 };
 
-template<typename OnItem>
-FileError parseRecords(RecordSource &in, NativeHeader &header, OnItem &&onItem)
+template<typename OnCount, typename OnItem>
+FileError parseRecords(RecordSource &in, NativeHeader &header, OnCount &&onCount, OnItem &&onItem)
 {
     if (in.atEnd())
         return in.ioError();
@@ -318,12 +293,14 @@ FileError parseRecords(RecordSource &in, NativeHeader &header, OnItem &&onItem)
     if (!in.canHold(count, MinItemRecord))
         return failure();
 
-    QString body;
+    onCount(count);
+    in.expectShares(count);
     for (qint32 i = 0; i < count; ++i) {
         qint32 level = 0;
-        if (!in.readLittle(level) || !in.readString(body))
+        QString body;
+        if (!in.readLittle(level) || !in.readString(body, true))
             return failure();
-        onItem(level, body);
+        onItem(level, std::move(body));
     }
     // Bytes after the last record are not ours to judge.
     return FileError::None;
@@ -335,15 +312,15 @@ FileError NativeFile::parse(QByteArrayView bytes, NativeHeader &header,
                             const std::function<void(qint32, const QString &)> &onItem)
 {
     RecordSource in(bytes);
-    return parseRecords(in, header, onItem);
+    return parseRecords(in, header, [](qint32) {}, onItem);
 }
 
 namespace {
 
-// Reads the file in chunks and hands its records to `onItem`: the outline
-// and the branch readers differ only in where the records go.
-template<typename OnItem>
-FileResult readRecords(const QString &path, NativeHeader &header, OnItem onItem)
+// Reads the file and hands its records to `onItem`: the outline and the
+// branch readers differ only in where the records go.
+template<typename OnCount, typename OnItem>
+FileResult readRecords(const QString &path, NativeHeader &header, OnCount onCount, OnItem onItem)
 {
     InputFile::Stream file;
     if (const FileError error = file.open(path); error != FileError::None)
@@ -352,8 +329,8 @@ FileResult readRecords(const QString &path, NativeHeader &header, OnItem onItem)
     FileError error = FileError::None;
     try {
         RecordSource in(file);
-        error = parseRecords(in, header, [&onItem, &result](qint32 level, const QString &body) {
-            onItem(level, body, result.notices);
+        error = parseRecords(in, header, onCount, [&onItem, &result](qint32 level, QString &&body) {
+            onItem(level, std::move(body), result.notices);
         });
     } catch (const std::bad_alloc &) {
         // The outline outgrew memory: what was read stays, the rest is told.
@@ -366,16 +343,16 @@ FileResult readRecords(const QString &path, NativeHeader &header, OnItem onItem)
 
 FileResult NativeFile::read(const QString &path, CTreeList &store, NativeHeader &header)
 {
-    return readRecords(path, header, [&store](qint32 level, const QString &body, Notices &notices) {
-        store.appendItem(level, body, &notices);
-    });
+    return readRecords(
+        path, header, [&store](qint32 count) { store.reserve(count); },
+        [&store](qint32 level, QString &&body, Notices &notices) { store.appendItem(level, std::move(body), &notices); });
 }
 
 FileResult NativeFile::readBranch(const QString &path, CTreeList &store, NativeHeader &header)
 {
-    return readRecords(path, header, [&store](qint32 level, const QString &body, Notices &) {
-        store.appendToBuffer(level, body);
-    });
+    return readRecords(
+        path, header, [](qint32) {},
+        [&store](qint32 level, QString &&body, Notices &) { store.appendToBuffer(level, body); });
 }
 
 FileResult NativeFile::write(const QString &path, const CTreeList &store, const NativeHeader &header,

@@ -2,6 +2,7 @@
 
 #include "Messages.h"
 #include "model/BodyText.h"
+#include "model/HugePages.h"
 
 QString CTreeList::tooDeepMessage()
 {
@@ -59,10 +60,10 @@ void CTreeList::setLabel(qint32 number, const QString &label)
         pos->label = label;
 }
 
-qint32 CTreeList::addBody(const QString &body)
+qint32 CTreeList::addBody(QString body)
 {
     const qint32 n = qint32(m_bodies.size());
-    m_bodies.append(body);
+    m_bodies.append(std::move(body));
     m_where.push_back(m_items.end());
     return n;
 }
@@ -78,7 +79,7 @@ qsizetype breaksLevels(qint32 previous, qint32 level)
 
 } // namespace
 
-CTreeList::ItemList::iterator CTreeList::insertItem(ItemList::iterator before, const TREE_ITEM &item)
+CTreeList::ItemList::iterator CTreeList::insertItem(ItemList::iterator before, TREE_ITEM item)
 {
     Q_ASSERT(item.number >= 0 && size_t(item.number) < m_where.size());
     Q_ASSERT(m_where[size_t(item.number)] == m_items.end());
@@ -86,8 +87,9 @@ CTreeList::ItemList::iterator CTreeList::insertItem(ItemList::iterator before, c
     if (before != m_items.end())
         m_irregular += breaksLevels(item.level, before->level) - breaksLevels(previous, before->level);
     m_irregular += breaksLevels(previous, item.level);
-    const auto pos = m_items.insert(before, item);
-    m_where[size_t(item.number)] = pos;
+    const qint32 number = item.number;
+    const auto pos = m_items.insert(before, std::move(item));
+    m_where[size_t(number)] = pos;
     return pos;
 }
 
@@ -102,16 +104,30 @@ CTreeList::ItemList::iterator CTreeList::eraseItem(ItemList::iterator pos)
     return m_items.erase(pos);
 }
 
-qint32 CTreeList::appendItem(qint32 level, const QString &body, Notices *notices)
+qint32 CTreeList::appendItem(qint32 level, QString body, Notices *notices)
 {
     if (level > MaxLevel) {
         if (notices)
             notices->add(tooDeepMessage());
         return -1;
     }
-    const qint32 n = addBody(body);
-    insertItem(m_items.end(), TREE_ITEM{n, qMax(level, 1), m_labels.copy(labelViewOf(body))});
+    QString label = m_labels.copy(labelViewOf(body));
+    const qint32 n = addBody(std::move(body));
+    insertItem(m_items.end(), TREE_ITEM{n, qMax(level, 1), std::move(label)});
     return n;
+}
+
+void CTreeList::reserve(qint32 count)
+{
+    if (count <= 0)
+        return;
+    const qsizetype total = m_bodies.size() + count;
+    m_bodies.reserve(total);
+    m_where.reserve(size_t(total));
+    m_pool.reserve(size_t(count));
+    // Filled from here on, one entry per item.
+    prepareForFill(m_bodies.data() + m_bodies.size(), size_t(count) * sizeof(QString));
+    prepareForFill(m_where.data() + m_where.size(), size_t(count) * sizeof(ItemPos));
 }
 
 qint32 CTreeList::insertFirstItem(const QString &body)

@@ -80,7 +80,10 @@ public:
     // when level > MaxLevel (the depth message then goes to `notices` when
     // given). Levels below 1 become 1: the tree has no place for them and
     // refusing would drop the text.
-    qint32 appendItem(qint32 level, const QString &body, Notices *notices = nullptr);
+    qint32 appendItem(qint32 level, QString body, Notices *notices = nullptr);
+    // Room for `count` more appended items, taken at once (a reader that
+    // knows how many follow).
+    void reserve(qint32 count);
     // Puts a level-1 item at the head; used for a new document's first item.
     qint32 insertFirstItem(const QString &body);
 
@@ -173,9 +176,9 @@ private:
     // For the structural edits and the histories: every change of m_items
     // keeps m_where in step.
     ItemList::iterator mutableFind(qint32 number);
-    ItemList::iterator insertItem(ItemList::iterator before, const TREE_ITEM &item);
+    ItemList::iterator insertItem(ItemList::iterator before, TREE_ITEM item);
     ItemList::iterator eraseItem(ItemList::iterator pos);
-    qint32 addBody(const QString &body);
+    qint32 addBody(QString body);
 
     // Index of the outline built when its levels are irregular; null when
     // the local walks are exact.

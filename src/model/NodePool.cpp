@@ -1,5 +1,7 @@
 #include "model/NodePool.h"
 
+#include "model/HugePages.h"
+
 #include <algorithm>
 
 namespace {
@@ -26,6 +28,16 @@ void NodePool::release()
     m_free = nullptr;
     m_next = m_end = nullptr;
     m_blocks.clear();
+}
+
+void NodePool::reserve(std::size_t slots)
+{
+    if (std::size_t(m_end - m_next) / m_slot >= slots)
+        return;
+    m_blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(slots * m_slot));
+    m_next = m_blocks.back().get();
+    m_end = m_next + slots * m_slot;
+    prepareForFill(m_next, slots * m_slot);
 }
 
 void *NodePool::do_allocate(std::size_t bytes, std::size_t alignment)

@@ -16,6 +16,9 @@ public:
     NodePool(const NodePool &) = delete;
     NodePool &operator=(const NodePool &) = delete;
 
+    // Room for `slots` more nodes in one block of that many, unless the
+    // newest block's rest holds them (freed slots are still used first).
+    void reserve(std::size_t slots);
     // Frees every block; only when nothing allocated from them is in use.
     void release();
 

@@ -1,22 +1,7 @@
 #include "model/StringBlocks.h"
 
 #include <algorithm>
-
-#include <sys/mman.h>
-
-namespace {
-
-constexpr quintptr HugePage = quintptr(2) << 20;
-
-void adviseHugePages(char16_t *begin, char16_t *end)
-{
-    const quintptr from = (reinterpret_cast<quintptr>(begin) + HugePage - 1) & ~(HugePage - 1);
-    const quintptr to = reinterpret_cast<quintptr>(end) & ~(HugePage - 1);
-    if (to > from)
-        madvise(reinterpret_cast<void *>(from), size_t(to - from), MADV_HUGEPAGE);
-}
-
-} // namespace
+#include <utility>
 
 QString StringBlocks::allocate(qsizetype size, char16_t *&data)
 {
@@ -32,22 +17,60 @@ QString StringBlocks::allocate(qsizetype size, char16_t *&data)
         return own;
     }
     if (m_block.isNull() || m_block.size() - m_used < need) {
-        m_block = QString(m_blockChars, Qt::Uninitialized);
+        m_block = SharedBlock(m_blockChars);
+        // Every string takes two characters at least, its NUL included.
+        m_block.expect(m_blockChars / 2);
         m_used = 0;
-        if (m_hugePages) {
-            char16_t *first = m_block.data_ptr().data();
-            adviseHugePages(first, first + m_blockChars);
-        }
     }
-    // Written through the data pointer, not the string: the block is shared
-    // with the strings already in it and must not detach. Only the unused
-    // part is written, which no string can see.
-    QString::DataPointer &block = m_block.data_ptr();
-    data = block.data() + m_used;
+    // Only the unused part is written, which no string can see.
+    data = m_block.data() + m_used;
     data[size] = u'\0';
     m_used += need;
-    block.d_ptr()->ref();
-    return QString(QString::DataPointer(block.d_ptr(), data, size));
+    return m_block.share(data, size);
+}
+
+SharedBlock::SharedBlock(qsizetype chars)
+    : m_block(chars, Qt::Uninitialized)
+{
+}
+
+SharedBlock &SharedBlock::operator=(SharedBlock &&other) noexcept
+{
+    reset();
+    m_block = std::move(other.m_block);
+    m_spare = std::exchange(other.m_spare, 0);
+    return *this;
+}
+
+void SharedBlock::expect(qsizetype count)
+{
+    // The count is an int: a block never takes more strings than that.
+    const int more = int(qMin<qsizetype>(count, (1 << 30) - m_spare));
+    if (m_block.isNull() || more <= 0)
+        return;
+    m_block.data_ptr().d_ptr()->ref_.fetchAndAddRelaxed(more);
+    m_spare += more;
+}
+
+QString SharedBlock::share(char16_t *data, qsizetype size)
+{
+    // Through the data pointer: the block string itself must not detach.
+    QString::DataPointer &whole = m_block.data_ptr();
+    Q_ASSERT(data >= whole.data() && data + size < whole.data() + whole.size);
+    if (m_spare > 0)
+        --m_spare;
+    else
+        whole.d_ptr()->ref();
+    return QString(QString::DataPointer(whole.d_ptr(), data, size));
+}
+
+void SharedBlock::reset()
+{
+    // The block's own reference is still held: the count cannot reach 0.
+    if (m_spare > 0)
+        m_block.data_ptr().d_ptr()->ref_.fetchAndSubRelaxed(m_spare);
+    m_spare = 0;
+    m_block = QString();
 }
 
 QString StringBlocks::copy(QStringView text)
