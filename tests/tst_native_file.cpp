@@ -429,6 +429,10 @@ private slots:
         QCOMPARE(levelsOf(store), big.levels);
         QVERIFY(bodiesOf(store) == big.bodies);
         QVERIFY(prompter.messages.isEmpty());
+        // One-byte records leave later UTF-16 bodies at odd offsets in the
+        // file; whether taken in place or copied, each ends in its NUL.
+        for (const QString &body : store.bodies())
+            QVERIFY(body.isEmpty() || body.utf16()[body.size()] == u'\0');
     }
 
     void largeOutlineCutAnywhere()
