@@ -257,6 +257,15 @@ private slots:
     void rebuildingCommandsKeepSelectionAndScroll_data();
     void rebuildingCommandsKeepSelectionAndScroll();
     void userCollapsesAndExpandsOneBranch();
+    void oneBranchChangesOnlyItsRows_data();
+    void oneBranchChangesOnlyItsRows();
+    void keysOpenCloseAndMove_data();
+    void keysOpenCloseAndMove();
+    void indicatorClickTogglesWithoutSelecting();
+    void doubleClickToggles();
+    void selectingAHiddenItemOpensTheBranchesAbove();
+    void randomExpandAndCollapseKeepRowsInStep_data();
+    void randomExpandAndCollapseKeepRowsInStep();
     void columnFollowsLabelsComingIntoView();
     void columnFollowsExpandAndCollapseCommands();
     void focusMakesTreeActive();
@@ -981,6 +990,319 @@ void TestTreePane::userCollapsesAndExpandsOneBranch()
     QCOMPARE(h.selectedLabel(), u"B"_s);
     QTest::keyClick(h.tree.get(), Qt::Key_Down);
     QCOMPARE(h.selectedLabel(), u"C"_s);
+}
+
+// The labels of the rows in view, in order: "A B D".
+QString rowLabels(const QAbstractItemModel &model)
+{
+    QStringList out;
+    for (int row = 0; row < model.rowCount(); ++row)
+        out.append(model.index(row, 0).data().toString());
+    return out.join(QLatin1Char(' '));
+}
+
+const QList<Item> Nested = {{1, u"A"_s}, {2, u"B"_s}, {3, u"C"_s}, {3, u"D"_s}, {2, u"E"_s},
+                            {1, u"F"_s}, {2, u"G"_s}, {1, u"H"_s}};
+
+void TestTreePane::oneBranchChangesOnlyItsRows_data()
+{
+    QTest::addColumn<QList<Item>>("items");
+    QTest::addColumn<QStringList>("closedFirst"); // closed before, innermost first
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("branch");
+    QTest::addColumn<bool>("expand");
+    QTest::addColumn<QString>("rowsAfter");
+    QTest::addColumn<int>("first"); // the range of rows that went or came
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QString>("selectedRowAfter"); // "" when out of sight
+
+    QTest::newRow("close above the selection")
+        << Nested << QStringList() << u"G"_s << u"B"_s << false << u"A B E F G H"_s << 2 << 3 << u"G"_s;
+    QTest::newRow("close around the selection")
+        << Nested << QStringList() << u"D"_s << u"A"_s << false << u"A F G H"_s << 1 << 4 << u""_s;
+    QTest::newRow("close the selected branch")
+        << Nested << QStringList() << u"F"_s << u"F"_s << false << u"A B C D E F H"_s << 6 << 6 << u"F"_s;
+    QTest::newRow("close the last branch")
+        << QList<Item>{{1, u"A"_s}, {1, u"B"_s}, {2, u"C"_s}, {3, u"D"_s}} << QStringList() << u"A"_s << u"B"_s
+        << false << u"A B"_s << 2 << 3 << u"A"_s;
+    QTest::newRow("close around a closed branch")
+        << Nested << QStringList{u"B"_s} << u"H"_s << u"A"_s << false << u"A F G H"_s << 1 << 2 << u"H"_s;
+    QTest::newRow("open over a closed branch")
+        << Nested << QStringList{u"B"_s, u"A"_s} << u"H"_s << u"A"_s << true << u"A B E F G H"_s << 1 << 2
+        << u"H"_s;
+    QTest::newRow("open brings the selection back")
+        << Nested << QStringList{u"B"_s} << u"C"_s << u"B"_s << true << u"A B C D E F G H"_s << 2 << 3 << u"C"_s;
+    // E hangs under B although D, at the top, comes between them.
+    QTest::newRow("irregular levels")
+        << QList<Item>{{1, u"A"_s}, {2, u"B"_s}, {3, u"C"_s}, {1, u"D"_s}, {3, u"E"_s}} << QStringList()
+        << u"D"_s << u"B"_s << false << u"A B D"_s << 2 << 3 << u"D"_s;
+}
+
+// Opening or closing one branch moves only the rows under it, in one
+// range, without a reset; the rows around keep their items and the
+// selection its item.
+void TestTreePane::oneBranchChangesOnlyItsRows()
+{
+    QFETCH(QList<Item>, items);
+    QFETCH(QStringList, closedFirst);
+    QFETCH(QString, selected);
+    QFETCH(QString, branch);
+    QFETCH(bool, expand);
+    QFETCH(QString, rowsAfter);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(QString, selectedRowAfter);
+    Harness h(1);
+    h.show(items);
+    const OutlineTreeModel &model = *h.tree->outlineModel();
+    h.tree->selectItem(h.numberOf(selected));
+    for (const QString &label : closedFirst)
+        h.tree->setExpanded(h.numberOf(label), false);
+    QCOMPARE(h.tree->selectedNumber(), h.numberOf(selected));
+    QCOMPARE(rowsAgainstShape(model), QString());
+
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy current(h.tree->selectionModel(), &QItemSelectionModel::currentChanged);
+    const qint32 docCurrent = h.doc->currentNumber();
+    h.tree->setExpanded(h.numberOf(branch), expand);
+
+    QCOMPARE(h.tree->isExpanded(h.numberOf(branch)), expand);
+    QCOMPARE(rowLabels(model), rowsAfter);
+    QCOMPARE(rowsAgainstShape(model), QString());
+    QCOMPARE(resets.count(), 0);
+    QSignalSpy &changed = expand ? inserted : removed;
+    QCOMPARE((expand ? removed : inserted).count(), 0);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(1).toInt(), first);
+    QCOMPARE(changed.at(0).at(2).toInt(), last);
+    // The document keeps its item: a row that went took no other with it.
+    QCOMPARE(h.doc->currentNumber(), docCurrent);
+    QCOMPARE(h.tree->selectedNumber(), h.numberOf(selected));
+    if (selectedRowAfter.isEmpty()) {
+        QVERIFY(!h.tree->currentIndex().isValid());
+        QVERIFY(h.tree->selectionModel()->selectedIndexes().isEmpty());
+    } else {
+        QCOMPARE(h.tree->currentIndex().data().toString(), selectedRowAfter);
+        QCOMPARE(h.tree->selectionModel()->selectedIndexes().size(), 1);
+        QCOMPARE(h.tree->selectionModel()->selectedIndexes().at(0), h.tree->currentIndex());
+    }
+    // Closing again, or opening again, gives the rows back as they were.
+    h.tree->setExpanded(h.numberOf(branch), !expand);
+    QCOMPARE(rowsAgainstShape(model), QString());
+    QCOMPARE(h.tree->selectedNumber(), h.numberOf(selected));
+    QCOMPARE(resets.count(), 0);
+}
+
+void TestTreePane::keysOpenCloseAndMove_data()
+{
+    QTest::addColumn<QStringList>("closedFirst");
+    QTest::addColumn<QString>("on");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("selectedAfter");
+    QTest::addColumn<QString>("rowsAfter");
+    QTest::addColumn<bool>("intoChildren"); // the row only where the style moves into children
+    const QString all = u"A B C D E F G H"_s;
+
+    QTest::newRow("left closes an open branch") << QStringList() << u"B"_s << int(Qt::Key_Left) << u"B"_s
+                                                << u"A B E F G H"_s << false;
+    QTest::newRow("left on a leaf goes to the parent")
+        << QStringList() << u"D"_s << int(Qt::Key_Left) << u"B"_s << all << true;
+    QTest::newRow("left on a closed branch goes to the parent")
+        << QStringList{u"B"_s} << u"B"_s << int(Qt::Key_Left) << u"A"_s << u"A B E F G H"_s << true;
+    QTest::newRow("right opens a closed branch")
+        << QStringList{u"B"_s} << u"B"_s << int(Qt::Key_Right) << u"B"_s << all << false;
+    QTest::newRow("right on an open branch goes to the first child")
+        << QStringList() << u"F"_s << int(Qt::Key_Right) << u"G"_s << all << true;
+    QTest::newRow("minus closes") << QStringList() << u"A"_s << int(Qt::Key_Minus) << u"A"_s << u"A F G H"_s
+                                  << false;
+    QTest::newRow("plus opens") << QStringList{u"F"_s} << u"F"_s << int(Qt::Key_Plus) << u"F"_s << all << false;
+    QTest::newRow("star opens the whole subtree")
+        << QStringList{u"B"_s, u"A"_s} << u"A"_s << int(Qt::Key_Asterisk) << u"A"_s << all << false;
+    QTest::newRow("star inside an open branch")
+        << QStringList{u"B"_s} << u"A"_s << int(Qt::Key_Asterisk) << u"A"_s << all << false;
+    QTest::newRow("down skips a closed branch")
+        << QStringList{u"B"_s} << u"B"_s << int(Qt::Key_Down) << u"E"_s << u"A B E F G H"_s << false;
+    QTest::newRow("end") << QStringList{u"F"_s} << u"B"_s << int(Qt::Key_End) << u"H"_s << u"A B C D E F H"_s
+                         << false;
+}
+
+// The keys a tree view takes, on the rows in view.
+void TestTreePane::keysOpenCloseAndMove()
+{
+    QFETCH(QStringList, closedFirst);
+    QFETCH(QString, on);
+    QFETCH(int, key);
+    QFETCH(QString, selectedAfter);
+    QFETCH(QString, rowsAfter);
+    QFETCH(bool, intoChildren);
+    Harness h(1);
+    h.show(Nested);
+    h.tree->resize(240, 300);
+    h.tree->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.tree.get()));
+    h.tree->setFocus();
+    for (const QString &label : closedFirst)
+        h.tree->setExpanded(h.numberOf(label), false);
+    h.tree->selectItem(h.numberOf(on));
+    const QString rowsBefore = rowLabels(*h.tree->model());
+    QTest::keyClick(h.tree.get(), Qt::Key(key));
+    QCOMPARE(rowsAgainstShape(*h.tree->outlineModel()), QString());
+    // Without the style's say-so a tree view stays on the row for these.
+    const bool moves = !intoChildren
+        || h.tree->style()->styleHint(QStyle::SH_ItemView_ArrowKeysNavigateIntoChildren, nullptr, h.tree.get());
+    QCOMPARE(h.selectedLabel(), moves ? selectedAfter : on);
+    QCOMPARE(h.currentLabel(), h.selectedLabel());
+    QCOMPARE(rowLabels(*h.tree->model()), intoChildren ? rowsBefore : rowsAfter);
+    QCOMPARE(h.tree->currentIndex().data().toString(), h.selectedLabel());
+}
+
+// The indicator opens and closes a branch, whatever row is selected, and
+// selects nothing; clicking beside it, on the label, selects.
+void TestTreePane::indicatorClickTogglesWithoutSelecting()
+{
+    Harness h(1);
+    h.show(Nested);
+    h.tree->resize(240, 300);
+    h.tree->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.tree.get()));
+    const OutlineTreeModel &model = *h.tree->outlineModel();
+    h.tree->selectItem(h.numberOf(u"C"_s));
+    const auto indicatorOf = [&](const QString &label) {
+        const QModelIndex index = model.indexOfNumber(h.numberOf(label));
+        const QRect row = h.tree->visualRect(index);
+        const int depth = index.data(OutlineTreeModel::DepthRole).toInt();
+        return QPoint(row.left() + depth * h.tree->indentation() + h.tree->indentation() / 2, row.center().y());
+    };
+    QTest::mouseClick(h.tree->viewport(), Qt::LeftButton, {}, indicatorOf(u"B"_s));
+    QVERIFY(!h.tree->isExpanded(h.numberOf(u"B"_s)));
+    QCOMPARE(rowLabels(model), u"A B E F G H"_s);
+    QCOMPARE(h.currentLabel(), u"C"_s);
+    QCOMPARE(h.tree->selectedNumber(), h.numberOf(u"C"_s));
+
+    // A leaf's indicator place is no label: nothing happens there.
+    QTest::mouseClick(h.tree->viewport(), Qt::LeftButton, {}, indicatorOf(u"E"_s));
+    QCOMPARE(rowLabels(model), u"A B E F G H"_s);
+    QCOMPARE(h.currentLabel(), u"C"_s);
+
+    QTest::mouseClick(h.tree->viewport(), Qt::LeftButton, {}, indicatorOf(u"B"_s));
+    QCOMPARE(rowLabels(model), u"A B C D E F G H"_s);
+    QCOMPARE(h.tree->currentIndex().data().toString(), u"C"_s);
+
+    const QRect labelF = h.tree->labelRect(model.indexOfNumber(h.numberOf(u"F"_s)));
+    QTest::mouseClick(h.tree->viewport(), Qt::LeftButton, {}, labelF.center());
+    QCOMPARE(h.currentLabel(), u"F"_s);
+    QVERIFY(h.tree->isExpanded(h.numberOf(u"F"_s)));
+}
+
+// A double click on a branch's label opens or closes it and opens no
+// editor, as single clicks on the selected row would.
+void TestTreePane::doubleClickToggles()
+{
+    Harness h(1);
+    h.show(Nested);
+    h.tree->resize(240, 300);
+    h.tree->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.tree.get()));
+    const OutlineTreeModel &model = *h.tree->outlineModel();
+    const QPoint onB = h.tree->labelRect(model.indexOfNumber(h.numberOf(u"B"_s))).center();
+    QTest::mouseClick(h.tree->viewport(), Qt::LeftButton, {}, onB);
+    QTest::mouseDClick(h.tree->viewport(), Qt::LeftButton, {}, onB);
+    QVERIFY(!h.tree->isExpanded(h.numberOf(u"B"_s)));
+    QCOMPARE(h.currentLabel(), u"B"_s);
+    QTest::mouseDClick(h.tree->viewport(), Qt::LeftButton, {}, onB);
+    QVERIFY(h.tree->isExpanded(h.numberOf(u"B"_s)));
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QVERIFY(!openEditor(*h.tree));
+    // A leaf has nothing to open.
+    const QPoint onC = h.tree->labelRect(model.indexOfNumber(h.numberOf(u"C"_s))).center();
+    QTest::mouseDClick(h.tree->viewport(), Qt::LeftButton, {}, onC);
+    QCOMPARE(h.currentLabel(), u"C"_s);
+    QCOMPARE(rowLabels(model), u"A B C D E F G H"_s);
+}
+
+// Selecting an item inside closed branches, as search and undo do, opens
+// the branches above it and nothing else.
+void TestTreePane::selectingAHiddenItemOpensTheBranchesAbove()
+{
+    Harness h(0);
+    h.show(Nested);
+    const OutlineTreeModel &model = *h.tree->outlineModel();
+    QCOMPARE(rowLabels(model), u"A F H"_s);
+    h.tree->selectItem(h.numberOf(u"D"_s));
+    QCOMPARE(rowLabels(model), u"A B C D E F H"_s);
+    QCOMPARE(h.tree->currentIndex().data().toString(), u"D"_s);
+    QCOMPARE(h.currentLabel(), u"D"_s);
+    QVERIFY(!h.tree->isExpanded(h.numberOf(u"F"_s)));
+    QCOMPARE(rowsAgainstShape(model), QString());
+}
+
+void TestTreePane::randomExpandAndCollapseKeepRowsInStep_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<QList<Item>>("items");
+    const QList<Item> irregular = {{2, u"A"_s}, {1, u"B"_s}, {3, u"C"_s}, {2, u"D"_s}, {4, u"E"_s},
+                                   {3, u"F"_s}, {1, u"G"_s}, {3, u"H"_s}, {2, u"I"_s}, {3, u"J"_s}};
+    for (quint32 seed : {11u, 12u, 13u}) {
+        QTest::addRow("nested, seed %u", seed) << seed << Nested;
+        QTest::addRow("irregular, seed %u", seed) << seed << irregular;
+    }
+}
+
+// Branches opened and closed in random order, shown or not, with the
+// whole-tree commands, subtree opening and deletes in between: the rows
+// always list what is in view, and the model tester watches every change.
+void TestTreePane::randomExpandAndCollapseKeepRowsInStep()
+{
+    QFETCH(quint32, seed);
+    QFETCH(QList<Item>, items);
+    Harness h(1);
+    h.show(items);
+    h.tree->resize(240, 160);
+    h.tree->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.tree.get()));
+    h.tree->setFocus();
+    QRandomGenerator random(seed);
+    QStringList steps;
+    for (int step = 0; step < 300; ++step) {
+        const auto &storeItems = h.doc->store().items();
+        if (storeItems.empty())
+            break;
+        auto pos = storeItems.begin();
+        std::advance(pos, random.bounded(qint64(storeItems.size())));
+        const qint32 number = pos->number;
+        const int pick = int(random.bounded(100));
+        if (pick < 60) {
+            const bool open = random.bounded(2) != 0;
+            steps.append(u"%1 %2"_s.arg(open ? u"open"_s : u"close"_s, pos->label));
+            h.tree->setExpanded(number, open);
+        } else if (pick < 70) {
+            steps.append(u"select %1, star"_s.arg(pos->label));
+            h.tree->selectItem(number);
+            QTest::keyClick(h.tree.get(), Qt::Key_Asterisk);
+        } else if (pick < 78) {
+            steps.append(u"collapse all"_s);
+            QVERIFY(h.tree->runCommand(Cmd::TreeCollapse));
+        } else if (pick < 84) {
+            steps.append(u"expand all"_s);
+            QVERIFY(h.tree->runCommand(Cmd::TreeExpand));
+        } else if (pick < 90 && storeItems.size() > 3) {
+            steps.append(u"select %1, delete"_s.arg(pos->label));
+            h.tree->selectItem(number);
+            h.tree->runCommand(Cmd::TreeDelete);
+        } else if (pick < 95) {
+            steps.append(u"undo"_s);
+            h.tree->runCommand(Cmd::TreeUndo);
+        } else {
+            const int key = random.bounded(2) != 0 ? Qt::Key_Down : Qt::Key_Up;
+            steps.append(u"key %1"_s.arg(QKeySequence(key).toString()));
+            QTest::keyClick(h.tree.get(), Qt::Key(key));
+        }
+        const QString fault = treeAgainstStore(*h.tree, *h.doc, h.editor.text());
+        if (!fault.isEmpty())
+            QFAIL(qPrintable(fault + u" after: "_s + steps.mid(qMax(0, steps.size() - 8)).join(u", "_s)));
+    }
 }
 
 void TestTreePane::focusMakesTreeActive()
