@@ -734,6 +734,13 @@ QModelIndex CQuilloryTree::indicatorAt(const QPoint &pos) const
     return index;
 }
 
+void CQuilloryTree::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    // A new label changes no row's size (rows are uniform, the column is
+    // fitted on its own): the list view would lay out every row again.
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
 // The keys and clicks a tree view takes, the way it takes them.
 
 QModelIndex CQuilloryTree::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
