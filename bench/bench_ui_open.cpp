@@ -34,6 +34,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/CQuilloryApp.h"
 #include "tree/CQuilloryTree.h"
+#include "tree/OutlineTreeModel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -177,16 +178,16 @@ double startWithFile(const QString &user, const QString &path)
         const QModelIndex top = tree->indexAt(QPoint(4, 4));
         int openBranches = 0;
         int branches = 0;
-        for (int row = 0; row < tree->model()->rowCount(); ++row) {
-            const QModelIndex index = tree->model()->index(row, 0);
-            if (tree->model()->hasChildren(index)) {
+        const QList<qint32> topLevel = tree->outlineModel()->childrenOf(-1);
+        for (qint32 number : topLevel) {
+            if (tree->outlineModel()->isBranch(number)) {
                 ++branches;
-                openBranches += tree->isExpanded(index) ? 1 : 0;
+                openBranches += tree->isExpanded(number) ? 1 : 0;
             }
         }
         std::printf("the window shows %zu items: %d top-level rows, %d of their %d branches open, row at the top "
                     "%s, editor text %lld chars\n",
-                    w.app->document().store().items().size(), tree->model()->rowCount(), openBranches, branches,
+                    w.app->document().store().items().size(), int(topLevel.size()), openBranches, branches,
                     qUtf8Printable(top.data().toString()), qint64(w.app->mainFrame()->editorPane()->text().size()));
     }
     return elapsed;

@@ -730,9 +730,9 @@ void TestUiFrame::treeColumnFitsLabelsAtFirstStart()
     const int room = tree->viewport()->width();
     OutlineTreeModel *model = tree->outlineModel();
     int rows = 0;
-    for (QModelIndex index = model->index(0, 0); index.isValid(); index = tree->indexBelow(index)) {
+    for (QModelIndex index = model->index(0, 0); index.isValid(); index = model->index(index.row() + 1, 0)) {
         ++rows;
-        const QRect cell = tree->visualRect(index);
+        const QRect cell = tree->labelRect(index);
         const int text = tree->fontMetrics().horizontalAdvance(index.data().toString());
         QVERIFY2(cell.left() + text <= room, qPrintable(index.data().toString()));
         QVERIFY(cell.right() < room + 1);
@@ -765,7 +765,7 @@ void TestUiFrame::longLabelReachableByScrolling()
     QVERIFY(bar->maximum() > 0);
     bar->setValue(bar->maximum());
     QApplication::processEvents();
-    const QRect cell = tree->visualRect(row);
+    const QRect cell = tree->labelRect(row);
     const int text = tree->fontMetrics().horizontalAdvance(longLabel);
     QVERIFY2(cell.left() + text <= tree->viewport()->width(),
              qPrintable(u"%1 + %2 > %3"_s.arg(cell.left()).arg(text).arg(tree->viewport()->width())));
@@ -774,7 +774,7 @@ void TestUiFrame::longLabelReachableByScrolling()
     // selection's highlight) and nothing scrolls.
     tree->collapseAll();
     QTest::qWait(20);
-    QCOMPARE(tree->columnWidth(0), tree->viewport()->width());
+    QCOMPARE(tree->columnWidth(), tree->viewport()->width());
     QCOMPARE(bar->maximum(), 0);
 }
 
@@ -1058,18 +1058,21 @@ void TestUiFrame::collapseKeepsTheEditedItem()
 
     w.frame->runCommand(32827);
     QCoreApplication::processEvents();
-    QVERIFY(!tree->isExpanded(model.indexOfNumber(chapter)));
-    QVERIFY(!tree->isExpanded(model.indexOfNumber(scene)));
+    QVERIFY(!tree->isExpanded(chapter));
+    QVERIFY(!tree->isExpanded(scene));
     QCOMPARE(tree->selectedNumber(), fragment);
-    QVERIFY(tree->selectionModel()->isSelected(model.indexOfNumber(fragment)));
+    // Selected out of sight: no row stands for it, and no other row is selected.
+    QVERIFY(!model.indexOfNumber(fragment).isValid());
+    QVERIFY(tree->selectionModel()->selectedIndexes().isEmpty());
     QCOMPARE(w.doc->currentNumber(), fragment);
     QCOMPARE(w.frame->editorPane()->text(), text);
     QVERIFY(!w.doc->isModified());
 
     w.frame->runCommand(32826);
-    QVERIFY(tree->isExpanded(model.indexOfNumber(chapter)));
-    QVERIFY(tree->isExpanded(model.indexOfNumber(scene)));
+    QVERIFY(tree->isExpanded(chapter));
+    QVERIFY(tree->isExpanded(scene));
     QCOMPARE(tree->selectedNumber(), fragment);
+    QVERIFY(tree->selectionModel()->isSelected(model.indexOfNumber(fragment)));
 }
 
 void TestUiFrame::statusPanes()

@@ -22,24 +22,53 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The tree as the user sees it: "A[B C] D".
-QString shapeOf(const QAbstractItemModel &model, const QModelIndex &parent = {})
+// The tree as the user sees it: "A[B C] D", closed branches included.
+QString shapeOf(const OutlineTreeModel &model, qint32 parent = -1)
 {
     QStringList out;
-    for (int row = 0; row < model.rowCount(parent); ++row) {
-        const QModelIndex index = model.index(row, 0, parent);
-        QString text = index.data().toString();
-        if (model.rowCount(index) > 0)
-            text += QLatin1Char('[') + shapeOf(model, index) + QLatin1Char(']');
+    for (qint32 child : model.childrenOf(parent)) {
+        QString text = model.label(child);
+        if (!model.childrenOf(child).isEmpty())
+            text += QLatin1Char('[') + shapeOf(model, child) + QLatin1Char(']');
         out.append(text);
     }
     return out.join(QLatin1Char(' '));
+}
+
+// The rows as the view lists them: each item whose branches above are all
+// open, in outline order, with its depth; "" when they agree with the
+// outline's shape and open branches.
+QString rowsAgainstShape(const OutlineTreeModel &model)
+{
+    std::vector<std::pair<qint32, int>> expected; // number, depth
+    std::function<void(qint32, int)> walk = [&](qint32 parent, int depth) {
+        for (qint32 child : model.childrenOf(parent)) {
+            expected.emplace_back(child, depth);
+            if (model.isExpanded(child))
+                walk(child, depth + 1);
+        }
+    };
+    walk(-1, 0);
+    if (model.rowCount() != int(expected.size()))
+        return u"%1 rows for %2 items in view"_s.arg(model.rowCount()).arg(expected.size());
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex index = model.index(row, 0);
+        if (model.numberAt(index) != expected[size_t(row)].first)
+            return u"row %1 shows item %2, not %3"_s.arg(row).arg(model.numberAt(index)).arg(expected[size_t(row)].first);
+        if (index.data(OutlineTreeModel::DepthRole).toInt() != expected[size_t(row)].second)
+            return u"row %1 at depth %2, not %3"_s.arg(row).arg(index.data(OutlineTreeModel::DepthRole).toInt())
+                .arg(expected[size_t(row)].second);
+        if (model.indexOfNumber(expected[size_t(row)].first) != index)
+            return u"item %1 does not find its row %2"_s.arg(expected[size_t(row)].first).arg(row);
+    }
+    return {};
 }
 
 QImage imageOf(const QVariant &decoration)
@@ -131,41 +160,50 @@ QString treeAgainstStore(const CQuilloryTree &tree, const CQuilloryDoc &doc, con
     const OutlineTreeModel &model = *tree.outlineModel();
     const CTreeList &store = doc.store();
     qint32 rows = 0;
-    std::vector<QModelIndex> pending;
-    for (int row = 0; row < model.rowCount(); ++row)
-        pending.push_back(model.index(row, 0));
+    std::vector<qint32> pending;
+    for (qint32 top : model.childrenOf(-1))
+        pending.push_back(top);
     while (!pending.empty()) {
-        const QModelIndex index = pending.back();
+        const qint32 number = pending.back();
         pending.pop_back();
         ++rows;
-        for (int row = 0; row < model.rowCount(index); ++row)
-            pending.push_back(model.index(row, 0, index));
+        for (qint32 child : model.childrenOf(number))
+            pending.push_back(child);
     }
     if (rows != qint32(store.items().size()))
         return u"%1 rows for %2 items"_s.arg(rows).arg(store.items().size());
     QHash<qint32, qint32> lastRowUnder;
     for (const TREE_ITEM &item : store.items()) {
-        const QModelIndex index = model.indexOfNumber(item.number);
-        if (!index.isValid())
+        if (!model.hasRow(item.number))
             return u"item %1 has no row"_s.arg(item.number);
-        if (model.numberAt(index) != item.number)
+        const QModelIndex index = model.indexOfNumber(item.number);
+        if (index.isValid() && model.numberAt(index) != item.number)
             return u"the row of item %1 stands for %2"_s.arg(item.number).arg(model.numberAt(index));
         const qint32 parent = store.parentOf(item.number);
-        if (model.numberAt(index.parent()) != parent)
+        if (model.parentOf(item.number) != parent)
             return u"row %1 hangs under %2, the item under %3"_s.arg(item.number).arg(
-                model.numberAt(index.parent())).arg(parent);
+                model.parentOf(item.number)).arg(parent);
         const qint32 before = lastRowUnder.value(parent, -1);
-        if (index.row() <= before)
+        const qint32 row = qint32(model.childrenOf(parent).indexOf(item.number));
+        if (row <= before)
             return u"row %1 stands before a sibling that comes earlier in the outline"_s.arg(item.number);
-        lastRowUnder.insert(parent, index.row());
-        if (index.data().toString() != item.label)
-            return u"row %1 shows \"%2\", the item is \"%3\""_s.arg(item.number).arg(index.data().toString(),
+        lastRowUnder.insert(parent, row);
+        if (model.label(item.number) != item.label)
+            return u"row %1 shows \"%2\", the item is \"%3\""_s.arg(item.number).arg(model.label(item.number),
                                                                          item.label);
     }
+    if (const QString rowsFault = rowsAgainstShape(model); !rowsFault.isEmpty())
+        return rowsFault;
     if (tree.selectedNumber() != doc.currentNumber())
         return u"row %1 selected, item %2 current"_s.arg(tree.selectedNumber()).arg(doc.currentNumber());
-    if (rows > 0 && !tree.selectionModel()->isSelected(tree.currentIndex()))
+    // The selected item's row, when it is in view, is the current and the
+    // selected one; out of sight inside a closed branch, no row is.
+    const QModelIndex selectedRow = model.indexOfNumber(tree.selectedNumber());
+    if (rows > 0 && selectedRow.isValid()
+        && (tree.currentIndex() != selectedRow || !tree.selectionModel()->isSelected(selectedRow)))
         return u"the current row %1 is not selected"_s.arg(tree.selectedNumber());
+    if (!selectedRow.isValid() && !tree.selectionModel()->selectedIndexes().isEmpty())
+        return u"item %1 is out of sight, yet a row is selected"_s.arg(tree.selectedNumber());
     // A rename reaches the editor's label line before the body; the rest of
     // the text is the item's.
     const QString body = store.getBody(doc.currentNumber());
@@ -219,6 +257,15 @@ private slots:
     void rebuildingCommandsKeepSelectionAndScroll_data();
     void rebuildingCommandsKeepSelectionAndScroll();
     void userCollapsesAndExpandsOneBranch();
+    void oneBranchChangesOnlyItsRows_data();
+    void oneBranchChangesOnlyItsRows();
+    void keysOpenCloseAndMove_data();
+    void keysOpenCloseAndMove();
+    void indicatorClickTogglesWithoutSelecting();
+    void doubleClickToggles();
+    void selectingAHiddenItemOpensTheBranchesAbove();
+    void randomExpandAndCollapseKeepRowsInStep_data();
+    void randomExpandAndCollapseKeepRowsInStep();
     void columnFollowsLabelsComingIntoView();
     void columnFollowsExpandAndCollapseCommands();
     void focusMakesTreeActive();
@@ -252,11 +299,11 @@ void TestTreePane::shapeFollowsLevels()
     QFETCH(QString, shape);
     Harness h;
     h.show(items);
-    QCOMPARE(shapeOf(*h.tree->model()), shape);
+    QCOMPARE(shapeOf(*h.tree->outlineModel()), shape);
     // The tree shows exactly the relations the edits work by.
     const OutlineTreeModel &model = *h.tree->outlineModel();
     for (const TREE_ITEM &item : h.doc->store().items())
-        QCOMPARE(model.numberAt(model.indexOfNumber(item.number).parent()), h.doc->store().parentOf(item.number));
+        QCOMPARE(model.parentOf(item.number), h.doc->store().parentOf(item.number));
 }
 
 void TestTreePane::levelsOutsideTheTableArePlacedSafely()
@@ -277,16 +324,16 @@ void TestTreePane::levelsOutsideTheTableArePlacedSafely()
     h.tree->rebuild();
     // Levels below 1 stand at the top and take no children (K still hangs
     // under A); levels beyond the table follow the same rule as any other.
-    QCOMPARE(shapeOf(*h.tree->model()), u"A[K X] Z N P[Q] R[S]"_s);
+    QCOMPARE(shapeOf(*h.tree->outlineModel()), u"A[K X] Z N P[Q] R[S]"_s);
     const OutlineTreeModel &model = *h.tree->outlineModel();
     for (const TREE_ITEM &item : store.items())
-        QCOMPARE(model.numberAt(model.indexOfNumber(item.number).parent()), store.parentOf(item.number));
+        QCOMPARE(model.parentOf(item.number), store.parentOf(item.number));
 
     // Commands on such an outline keep tree and store in step.
     h.tree->selectItem(h.numberOf(u"P"_s));
     QVERIFY(h.tree->runCommand(Cmd::TreeDelete));
     QCOMPARE(outlineOf(store), u"A1 Z0 K2 N-3 X2 R1 S2"_s);
-    QCOMPARE(shapeOf(*h.tree->model()), u"A[K X] Z N R[S]"_s);
+    QCOMPARE(shapeOf(*h.tree->outlineModel()), u"A[K X] Z N R[S]"_s);
 }
 
 void TestTreePane::imagesFollowChildren()
@@ -478,7 +525,7 @@ void TestTreePane::commandsRefusedOutsideTheTree()
     QCOMPARE(h.doc->store().undoSteps().size(), undo);
     QCOMPARE(h.doc->store().redoSteps().size(), redo);
     QCOMPARE(h.selectedLabel(), selected);
-    QVERIFY(!h.tree->isExpanded(h.tree->outlineModel()->indexOfNumber(0)));
+    QVERIFY(!h.tree->isExpanded(0));
     QVERIFY(!h.doc->isModified());
     // Unknown ids are never the tree's.
     QVERIFY(!CQuilloryTree::handlesCommand(Cmd::TextImport));
@@ -519,10 +566,11 @@ void TestTreePane::deleteRemovesRowsInPlace()
     QVERIFY(h.tree->runCommand(Cmd::TreeDelete));
     QCOMPARE(resets.count(), 0);
     QCOMPARE(removed.count(), 1);
-    QCOMPARE(removed.at(0).at(0).value<QModelIndex>(), h.tree->outlineModel()->indexOfNumber(0));
-    QCOMPARE(removed.at(0).at(1).toInt(), 0);
-    QCOMPARE(removed.at(0).at(2).toInt(), 0);
-    QCOMPARE(shapeOf(*model), u"A[C] D"_s);
+    // B's row and its child's, the rows B stood in.
+    QCOMPARE(removed.at(0).at(0).value<QModelIndex>(), QModelIndex());
+    QCOMPARE(removed.at(0).at(1).toInt(), 1);
+    QCOMPARE(removed.at(0).at(2).toInt(), 2);
+    QCOMPARE(shapeOf(*h.tree->outlineModel()), u"A[C] D"_s);
     QVERIFY(!h.tree->outlineModel()->hasRow(h.numberOf(u"B1"_s)));
     QVERIFY(!h.tree->outlineModel()->hasRow(1));
     QVERIFY(!h.tree->outlineModel()->hasRow(2));
@@ -532,7 +580,7 @@ void TestTreePane::deleteRemovesRowsInPlace()
 
     // The rows left behind still answer to their numbers.
     h.tree->setItemLabel(h.numberOf(u"D"_s), u"終章"_s);
-    QCOMPARE(shapeOf(*model), u"A[C] 終章"_s);
+    QCOMPARE(shapeOf(*h.tree->outlineModel()), u"A[C] 終章"_s);
     h.tree->selectItem(h.numberOf(u"A"_s));
     QVERIFY(h.tree->runCommand(Cmd::TreeDelete));
     QCOMPARE(resets.count(), 0);
@@ -582,14 +630,14 @@ void TestTreePane::deleteOfOnlyTopLevelItemsChildrenRebuilds()
     QSignalSpy resets(h.tree->model(), &QAbstractItemModel::modelReset);
     QVERIFY(h.tree->runCommand(Cmd::TreeDelete));
     QCOMPARE(resets.count(), 1);
-    QCOMPARE(shapeOf(*h.tree->model()), u"A"_s);
+    QCOMPARE(shapeOf(*h.tree->outlineModel()), u"A"_s);
     QCOMPARE(h.selectedLabel(), u"A"_s);
     QVERIFY(h.doc->isModified());
     // A alone: nothing is left to delete.
     h.doc->setModified(false);
     QVERIFY(h.tree->runCommand(Cmd::TreeDelete));
     QCOMPARE(resets.count(), 1);
-    QCOMPARE(shapeOf(*h.tree->model()), u"A"_s);
+    QCOMPARE(shapeOf(*h.tree->outlineModel()), u"A"_s);
     QVERIFY(!h.doc->isModified());
 }
 
@@ -648,7 +696,7 @@ void TestTreePane::setItemLabelShowsNewText()
     h.tree->setItemLabel(2, u"新しい題"_s);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.at(0).at(0).value<QModelIndex>(), h.tree->outlineModel()->indexOfNumber(2));
-    QCOMPARE(shapeOf(*h.tree->model()), u"A[B 新しい題] D"_s);
+    QCOMPARE(shapeOf(*h.tree->outlineModel()), u"A[B 新しい題] D"_s);
 
     // A number without a row is ignored.
     h.tree->setItemLabel(99, u"x"_s);
@@ -657,7 +705,7 @@ void TestTreePane::setItemLabelShowsNewText()
 
     h.tree->selectItem(3);
     h.tree->setSelectedLabel(u"結び"_s);
-    QCOMPARE(shapeOf(*h.tree->model()), u"A[B 新しい題] 結び"_s);
+    QCOMPARE(shapeOf(*h.tree->outlineModel()), u"A[B 新しい題] 結び"_s);
 }
 
 void TestTreePane::inPlaceRename()
@@ -678,7 +726,7 @@ void TestTreePane::inPlaceRename()
     QTest::keyClick(line, Qt::Key_Return);
 
     // The view commits a confirmed edit from the event loop.
-    QTRY_COMPARE(shapeOf(*h.tree->model()), u"A[第二節 C] D"_s);
+    QTRY_COMPARE(shapeOf(*h.tree->outlineModel()), u"A[第二節 C] D"_s);
     QCOMPARE(h.doc->store().findItem(1)->label, u"第二節"_s);
     QCOMPARE(h.editor.text(), u"第二節\r\nB の本文"_s);
     QVERIFY(h.doc->isModified());
@@ -714,7 +762,7 @@ void TestTreePane::inPlaceRenameCancelled()
     QTRY_VERIFY(!line || !line->isVisible());
     QCoreApplication::processEvents();
 
-    QCOMPARE(shapeOf(*h.tree->model()), u"A[B C] D"_s);
+    QCOMPARE(shapeOf(*h.tree->outlineModel()), u"A[B C] D"_s);
     QCOMPARE(h.doc->store().findItem(2)->label, u"C"_s);
     QCOMPARE(h.doc->store().getBody(2), Harness::bodyFor(u"C"_s));
     QCOMPARE(h.editor.calls, QStringList());
@@ -780,21 +828,19 @@ void TestTreePane::expandFlag()
         h.show(items);
         h.tree->selectItem(h.numberOf(u"C"_s));
         QVERIFY(h.tree->runCommand(Cmd::TreeAddAbove));
-        const OutlineTreeModel &model = *h.tree->outlineModel();
         for (const QString &parent : {u"A"_s, u"B"_s, u"D"_s})
-            QVERIFY(h.tree->isExpanded(model.indexOfNumber(h.numberOf(parent))));
+            QVERIFY(h.tree->isExpanded(h.numberOf(parent)));
     }
     {
         Harness h(0);
         h.show(items);
-        const OutlineTreeModel &model = *h.tree->outlineModel();
-        QVERIFY(!h.tree->isExpanded(model.indexOfNumber(0)));
+        QVERIFY(!h.tree->isExpanded(0));
         h.tree->selectItem(h.numberOf(u"C"_s));
         QVERIFY(h.tree->runCommand(Cmd::TreeAddAbove));
         // Only the branch down to the selection is open.
-        QVERIFY(h.tree->isExpanded(model.indexOfNumber(h.numberOf(u"A"_s))));
-        QVERIFY(h.tree->isExpanded(model.indexOfNumber(h.numberOf(u"B"_s))));
-        QVERIFY(!h.tree->isExpanded(model.indexOfNumber(h.numberOf(u"D"_s))));
+        QVERIFY(h.tree->isExpanded(h.numberOf(u"A"_s)));
+        QVERIFY(h.tree->isExpanded(h.numberOf(u"B"_s)));
+        QVERIFY(!h.tree->isExpanded(h.numberOf(u"D"_s)));
         QCOMPARE(h.selectedLabel(), u"0005"_s);
     }
 }
@@ -803,17 +849,16 @@ void TestTreePane::expandAndCollapseCommands()
 {
     Harness h(0);
     h.show({{1, u"A"_s}, {2, u"B"_s}, {3, u"C"_s}, {1, u"D"_s}, {2, u"E"_s}});
-    const OutlineTreeModel &model = *h.tree->outlineModel();
     QVERIFY(h.tree->runCommand(Cmd::TreeExpand));
     for (qint32 parent : {0, 1, 3})
-        QVERIFY(h.tree->isExpanded(model.indexOfNumber(parent)));
+        QVERIFY(h.tree->isExpanded(parent));
     QVERIFY(h.tree->runCommand(Cmd::TreeCollapse));
     for (qint32 parent : {0, 1, 3})
-        QVERIFY(!h.tree->isExpanded(model.indexOfNumber(parent)));
+        QVERIFY(!h.tree->isExpanded(parent));
     // The expand flag itself is left alone: a rebuild collapses again.
     QVERIFY(h.tree->runCommand(Cmd::TreeExpand));
     h.tree->rebuild();
-    QVERIFY(!h.tree->isExpanded(model.indexOfNumber(0)));
+    QVERIFY(!h.tree->isExpanded(0));
 }
 
 void TestTreePane::rebuildingCommandsKeepSelectionAndScroll_data()
@@ -860,7 +905,7 @@ void TestTreePane::rebuildingCommandsKeepSelectionAndScroll()
     QCOMPARE(h.tree->selectedNumber(), selected);
     QCOMPARE(h.doc->currentNumber(), selected);
     const QModelIndex shown = h.tree->outlineModel()->indexOfNumber(selected);
-    QVERIFY(h.tree->isExpanded(h.tree->outlineModel()->indexOfNumber(h.numberOf(u"章10"_s))));
+    QVERIFY(h.tree->isExpanded(h.numberOf(u"章10"_s)));
     QCOMPARE(h.tree->verticalScrollBar()->value(), scroll);
     QCOMPARE(h.tree->visualRect(shown).top(), top + rowShift * h.tree->visualRect(shown).height());
 }
@@ -882,7 +927,7 @@ void TestTreePane::columnFollowsLabelsComingIntoView()
     QApplication::processEvents();
     const int textWidth = h.tree->fontMetrics().horizontalAdvance(longLabel);
     QVERIFY(textWidth > h.tree->viewport()->width());
-    QCOMPARE(h.tree->columnWidth(0), h.tree->viewport()->width());
+    QCOMPARE(h.tree->columnWidth(), h.tree->viewport()->width());
     QCOMPARE(h.tree->horizontalScrollBar()->maximum(), 0);
 
     const QModelIndex row = h.tree->outlineModel()->indexOfNumber(h.numberOf(longLabel));
@@ -893,7 +938,7 @@ void TestTreePane::columnFollowsLabelsComingIntoView()
     QVERIFY(bar->maximum() > 0);
     bar->setValue(bar->maximum());
     QApplication::processEvents();
-    const QRect cell = h.tree->visualRect(row);
+    const QRect cell = h.tree->labelRect(row);
     QVERIFY2(cell.left() + textWidth <= h.tree->viewport()->width(),
              qPrintable(u"%1 + %2 > %3"_s.arg(cell.left()).arg(textWidth).arg(h.tree->viewport()->width())));
 }
@@ -910,13 +955,13 @@ void TestTreePane::columnFollowsExpandAndCollapseCommands()
     QVERIFY(QTest::qWaitForWindowExposed(h.tree.get()));
     h.tree->setFocus();
     const int wide = h.tree->fontMetrics().horizontalAdvance(longLabel);
-    QTRY_VERIFY(h.tree->columnWidth(0) >= wide);
+    QTRY_VERIFY(h.tree->columnWidth() >= wide);
 
     QVERIFY(h.tree->runCommand(Cmd::TreeCollapse));
-    QTRY_COMPARE(h.tree->columnWidth(0), h.tree->viewport()->width());
+    QTRY_COMPARE(h.tree->columnWidth(), h.tree->viewport()->width());
     QVERIFY(h.tree->runCommand(Cmd::TreeExpand));
-    QTRY_VERIFY(h.tree->columnWidth(0) >= wide);
-    QVERIFY(h.tree->isExpanded(h.tree->outlineModel()->indexOfNumber(h.numberOf(u"B"_s))));
+    QTRY_VERIFY(h.tree->columnWidth() >= wide);
+    QVERIFY(h.tree->isExpanded(h.numberOf(u"B"_s)));
 }
 
 // With everything shown expanded, a branch the user closes closes alone,
@@ -929,23 +974,335 @@ void TestTreePane::userCollapsesAndExpandsOneBranch()
     h.tree->show();
     QVERIFY(QTest::qWaitForWindowExposed(h.tree.get()));
     h.tree->setFocus();
-    const OutlineTreeModel &model = *h.tree->outlineModel();
     h.tree->selectItem(h.numberOf(u"A"_s));
 
     QTest::keyClick(h.tree.get(), Qt::Key_Left);
-    QVERIFY(!h.tree->isExpanded(model.indexOfNumber(h.numberOf(u"A"_s))));
-    QVERIFY(h.tree->isExpanded(model.indexOfNumber(h.numberOf(u"D"_s))));
+    QVERIFY(!h.tree->isExpanded(h.numberOf(u"A"_s)));
+    QVERIFY(h.tree->isExpanded(h.numberOf(u"D"_s)));
     // Down from the closed A goes to D, past A's hidden rows.
     QTest::keyClick(h.tree.get(), Qt::Key_Down);
     QCOMPARE(h.selectedLabel(), u"D"_s);
     QTest::keyClick(h.tree.get(), Qt::Key_Up);
     QTest::keyClick(h.tree.get(), Qt::Key_Right);
-    QVERIFY(h.tree->isExpanded(model.indexOfNumber(h.numberOf(u"A"_s))));
-    QVERIFY(h.tree->isExpanded(model.indexOfNumber(h.numberOf(u"B"_s))));
+    QVERIFY(h.tree->isExpanded(h.numberOf(u"A"_s)));
+    QVERIFY(h.tree->isExpanded(h.numberOf(u"B"_s)));
     QTest::keyClick(h.tree.get(), Qt::Key_Down);
     QCOMPARE(h.selectedLabel(), u"B"_s);
     QTest::keyClick(h.tree.get(), Qt::Key_Down);
     QCOMPARE(h.selectedLabel(), u"C"_s);
+}
+
+// The labels of the rows in view, in order: "A B D".
+QString rowLabels(const QAbstractItemModel &model)
+{
+    QStringList out;
+    for (int row = 0; row < model.rowCount(); ++row)
+        out.append(model.index(row, 0).data().toString());
+    return out.join(QLatin1Char(' '));
+}
+
+const QList<Item> Nested = {{1, u"A"_s}, {2, u"B"_s}, {3, u"C"_s}, {3, u"D"_s}, {2, u"E"_s},
+                            {1, u"F"_s}, {2, u"G"_s}, {1, u"H"_s}};
+
+void TestTreePane::oneBranchChangesOnlyItsRows_data()
+{
+    QTest::addColumn<QList<Item>>("items");
+    QTest::addColumn<QStringList>("closedFirst"); // closed before, innermost first
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("branch");
+    QTest::addColumn<bool>("expand");
+    QTest::addColumn<QString>("rowsAfter");
+    QTest::addColumn<int>("first"); // the range of rows that went or came
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QString>("selectedRowAfter"); // "" when out of sight
+
+    QTest::newRow("close above the selection")
+        << Nested << QStringList() << u"G"_s << u"B"_s << false << u"A B E F G H"_s << 2 << 3 << u"G"_s;
+    QTest::newRow("close around the selection")
+        << Nested << QStringList() << u"D"_s << u"A"_s << false << u"A F G H"_s << 1 << 4 << u""_s;
+    QTest::newRow("close the selected branch")
+        << Nested << QStringList() << u"F"_s << u"F"_s << false << u"A B C D E F H"_s << 6 << 6 << u"F"_s;
+    QTest::newRow("close the last branch")
+        << QList<Item>{{1, u"A"_s}, {1, u"B"_s}, {2, u"C"_s}, {3, u"D"_s}} << QStringList() << u"A"_s << u"B"_s
+        << false << u"A B"_s << 2 << 3 << u"A"_s;
+    QTest::newRow("close around a closed branch")
+        << Nested << QStringList{u"B"_s} << u"H"_s << u"A"_s << false << u"A F G H"_s << 1 << 2 << u"H"_s;
+    QTest::newRow("open over a closed branch")
+        << Nested << QStringList{u"B"_s, u"A"_s} << u"H"_s << u"A"_s << true << u"A B E F G H"_s << 1 << 2
+        << u"H"_s;
+    QTest::newRow("open brings the selection back")
+        << Nested << QStringList{u"B"_s} << u"C"_s << u"B"_s << true << u"A B C D E F G H"_s << 2 << 3 << u"C"_s;
+    // E hangs under B although D, at the top, comes between them.
+    QTest::newRow("irregular levels")
+        << QList<Item>{{1, u"A"_s}, {2, u"B"_s}, {3, u"C"_s}, {1, u"D"_s}, {3, u"E"_s}} << QStringList()
+        << u"D"_s << u"B"_s << false << u"A B D"_s << 2 << 3 << u"D"_s;
+}
+
+// Opening or closing one branch moves only the rows under it, in one
+// range, without a reset; the rows around keep their items and the
+// selection its item.
+void TestTreePane::oneBranchChangesOnlyItsRows()
+{
+    QFETCH(QList<Item>, items);
+    QFETCH(QStringList, closedFirst);
+    QFETCH(QString, selected);
+    QFETCH(QString, branch);
+    QFETCH(bool, expand);
+    QFETCH(QString, rowsAfter);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(QString, selectedRowAfter);
+    Harness h(1);
+    h.show(items);
+    const OutlineTreeModel &model = *h.tree->outlineModel();
+    h.tree->selectItem(h.numberOf(selected));
+    for (const QString &label : closedFirst)
+        h.tree->setExpanded(h.numberOf(label), false);
+    QCOMPARE(h.tree->selectedNumber(), h.numberOf(selected));
+    QCOMPARE(rowsAgainstShape(model), QString());
+
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy current(h.tree->selectionModel(), &QItemSelectionModel::currentChanged);
+    const qint32 docCurrent = h.doc->currentNumber();
+    h.tree->setExpanded(h.numberOf(branch), expand);
+
+    QCOMPARE(h.tree->isExpanded(h.numberOf(branch)), expand);
+    QCOMPARE(rowLabels(model), rowsAfter);
+    QCOMPARE(rowsAgainstShape(model), QString());
+    QCOMPARE(resets.count(), 0);
+    QSignalSpy &changed = expand ? inserted : removed;
+    QCOMPARE((expand ? removed : inserted).count(), 0);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(1).toInt(), first);
+    QCOMPARE(changed.at(0).at(2).toInt(), last);
+    // The document keeps its item: a row that went took no other with it.
+    QCOMPARE(h.doc->currentNumber(), docCurrent);
+    QCOMPARE(h.tree->selectedNumber(), h.numberOf(selected));
+    if (selectedRowAfter.isEmpty()) {
+        QVERIFY(!h.tree->currentIndex().isValid());
+        QVERIFY(h.tree->selectionModel()->selectedIndexes().isEmpty());
+    } else {
+        QCOMPARE(h.tree->currentIndex().data().toString(), selectedRowAfter);
+        QCOMPARE(h.tree->selectionModel()->selectedIndexes().size(), 1);
+        QCOMPARE(h.tree->selectionModel()->selectedIndexes().at(0), h.tree->currentIndex());
+    }
+    // Closing again, or opening again, gives the rows back as they were.
+    h.tree->setExpanded(h.numberOf(branch), !expand);
+    QCOMPARE(rowsAgainstShape(model), QString());
+    QCOMPARE(h.tree->selectedNumber(), h.numberOf(selected));
+    QCOMPARE(resets.count(), 0);
+}
+
+void TestTreePane::keysOpenCloseAndMove_data()
+{
+    QTest::addColumn<QStringList>("closedFirst");
+    QTest::addColumn<QString>("on");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("selectedAfter");
+    QTest::addColumn<QString>("rowsAfter");
+    QTest::addColumn<bool>("intoChildren"); // the row only where the style moves into children
+    const QString all = u"A B C D E F G H"_s;
+
+    QTest::newRow("left closes an open branch") << QStringList() << u"B"_s << int(Qt::Key_Left) << u"B"_s
+                                                << u"A B E F G H"_s << false;
+    QTest::newRow("left on a leaf goes to the parent")
+        << QStringList() << u"D"_s << int(Qt::Key_Left) << u"B"_s << all << true;
+    QTest::newRow("left on a closed branch goes to the parent")
+        << QStringList{u"B"_s} << u"B"_s << int(Qt::Key_Left) << u"A"_s << u"A B E F G H"_s << true;
+    QTest::newRow("right opens a closed branch")
+        << QStringList{u"B"_s} << u"B"_s << int(Qt::Key_Right) << u"B"_s << all << false;
+    QTest::newRow("right on an open branch goes to the first child")
+        << QStringList() << u"F"_s << int(Qt::Key_Right) << u"G"_s << all << true;
+    QTest::newRow("minus closes") << QStringList() << u"A"_s << int(Qt::Key_Minus) << u"A"_s << u"A F G H"_s
+                                  << false;
+    QTest::newRow("plus opens") << QStringList{u"F"_s} << u"F"_s << int(Qt::Key_Plus) << u"F"_s << all << false;
+    QTest::newRow("star opens the whole subtree")
+        << QStringList{u"B"_s, u"A"_s} << u"A"_s << int(Qt::Key_Asterisk) << u"A"_s << all << false;
+    QTest::newRow("star inside an open branch")
+        << QStringList{u"B"_s} << u"A"_s << int(Qt::Key_Asterisk) << u"A"_s << all << false;
+    QTest::newRow("down skips a closed branch")
+        << QStringList{u"B"_s} << u"B"_s << int(Qt::Key_Down) << u"E"_s << u"A B E F G H"_s << false;
+    QTest::newRow("end") << QStringList{u"F"_s} << u"B"_s << int(Qt::Key_End) << u"H"_s << u"A B C D E F H"_s
+                         << false;
+}
+
+// The keys a tree view takes, on the rows in view.
+void TestTreePane::keysOpenCloseAndMove()
+{
+    QFETCH(QStringList, closedFirst);
+    QFETCH(QString, on);
+    QFETCH(int, key);
+    QFETCH(QString, selectedAfter);
+    QFETCH(QString, rowsAfter);
+    QFETCH(bool, intoChildren);
+    Harness h(1);
+    h.show(Nested);
+    h.tree->resize(240, 300);
+    h.tree->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.tree.get()));
+    h.tree->setFocus();
+    for (const QString &label : closedFirst)
+        h.tree->setExpanded(h.numberOf(label), false);
+    h.tree->selectItem(h.numberOf(on));
+    const QString rowsBefore = rowLabels(*h.tree->model());
+    QTest::keyClick(h.tree.get(), Qt::Key(key));
+    QCOMPARE(rowsAgainstShape(*h.tree->outlineModel()), QString());
+    // Without the style's say-so a tree view stays on the row for these.
+    const bool moves = !intoChildren
+        || h.tree->style()->styleHint(QStyle::SH_ItemView_ArrowKeysNavigateIntoChildren, nullptr, h.tree.get());
+    QCOMPARE(h.selectedLabel(), moves ? selectedAfter : on);
+    QCOMPARE(h.currentLabel(), h.selectedLabel());
+    QCOMPARE(rowLabels(*h.tree->model()), intoChildren ? rowsBefore : rowsAfter);
+    QCOMPARE(h.tree->currentIndex().data().toString(), h.selectedLabel());
+}
+
+// The indicator opens and closes a branch, whatever row is selected, and
+// selects nothing; clicking beside it, on the label, selects.
+void TestTreePane::indicatorClickTogglesWithoutSelecting()
+{
+    Harness h(1);
+    h.show(Nested);
+    h.tree->resize(240, 300);
+    h.tree->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.tree.get()));
+    const OutlineTreeModel &model = *h.tree->outlineModel();
+    h.tree->selectItem(h.numberOf(u"C"_s));
+    const auto indicatorOf = [&](const QString &label) {
+        const QModelIndex index = model.indexOfNumber(h.numberOf(label));
+        const QRect row = h.tree->visualRect(index);
+        const int depth = index.data(OutlineTreeModel::DepthRole).toInt();
+        return QPoint(row.left() + depth * h.tree->indentation() + h.tree->indentation() / 2, row.center().y());
+    };
+    QTest::mouseClick(h.tree->viewport(), Qt::LeftButton, {}, indicatorOf(u"B"_s));
+    QVERIFY(!h.tree->isExpanded(h.numberOf(u"B"_s)));
+    QCOMPARE(rowLabels(model), u"A B E F G H"_s);
+    QCOMPARE(h.currentLabel(), u"C"_s);
+    QCOMPARE(h.tree->selectedNumber(), h.numberOf(u"C"_s));
+
+    // A leaf's indicator place is no label: nothing happens there.
+    QTest::mouseClick(h.tree->viewport(), Qt::LeftButton, {}, indicatorOf(u"E"_s));
+    QCOMPARE(rowLabels(model), u"A B E F G H"_s);
+    QCOMPARE(h.currentLabel(), u"C"_s);
+
+    QTest::mouseClick(h.tree->viewport(), Qt::LeftButton, {}, indicatorOf(u"B"_s));
+    QCOMPARE(rowLabels(model), u"A B C D E F G H"_s);
+    QCOMPARE(h.tree->currentIndex().data().toString(), u"C"_s);
+
+    const QRect labelF = h.tree->labelRect(model.indexOfNumber(h.numberOf(u"F"_s)));
+    QTest::mouseClick(h.tree->viewport(), Qt::LeftButton, {}, labelF.center());
+    QCOMPARE(h.currentLabel(), u"F"_s);
+    QVERIFY(h.tree->isExpanded(h.numberOf(u"F"_s)));
+}
+
+// A double click on a branch's label opens or closes it and opens no
+// editor, as single clicks on the selected row would.
+void TestTreePane::doubleClickToggles()
+{
+    Harness h(1);
+    h.show(Nested);
+    h.tree->resize(240, 300);
+    h.tree->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.tree.get()));
+    const OutlineTreeModel &model = *h.tree->outlineModel();
+    const QPoint onB = h.tree->labelRect(model.indexOfNumber(h.numberOf(u"B"_s))).center();
+    QTest::mouseClick(h.tree->viewport(), Qt::LeftButton, {}, onB);
+    QTest::mouseDClick(h.tree->viewport(), Qt::LeftButton, {}, onB);
+    QVERIFY(!h.tree->isExpanded(h.numberOf(u"B"_s)));
+    QCOMPARE(h.currentLabel(), u"B"_s);
+    QTest::mouseDClick(h.tree->viewport(), Qt::LeftButton, {}, onB);
+    QVERIFY(h.tree->isExpanded(h.numberOf(u"B"_s)));
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QVERIFY(!openEditor(*h.tree));
+    // A leaf has nothing to open.
+    const QPoint onC = h.tree->labelRect(model.indexOfNumber(h.numberOf(u"C"_s))).center();
+    QTest::mouseDClick(h.tree->viewport(), Qt::LeftButton, {}, onC);
+    QCOMPARE(h.currentLabel(), u"C"_s);
+    QCOMPARE(rowLabels(model), u"A B C D E F G H"_s);
+}
+
+// Selecting an item inside closed branches, as search and undo do, opens
+// the branches above it and nothing else.
+void TestTreePane::selectingAHiddenItemOpensTheBranchesAbove()
+{
+    Harness h(0);
+    h.show(Nested);
+    const OutlineTreeModel &model = *h.tree->outlineModel();
+    QCOMPARE(rowLabels(model), u"A F H"_s);
+    h.tree->selectItem(h.numberOf(u"D"_s));
+    QCOMPARE(rowLabels(model), u"A B C D E F H"_s);
+    QCOMPARE(h.tree->currentIndex().data().toString(), u"D"_s);
+    QCOMPARE(h.currentLabel(), u"D"_s);
+    QVERIFY(!h.tree->isExpanded(h.numberOf(u"F"_s)));
+    QCOMPARE(rowsAgainstShape(model), QString());
+}
+
+void TestTreePane::randomExpandAndCollapseKeepRowsInStep_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<QList<Item>>("items");
+    const QList<Item> irregular = {{2, u"A"_s}, {1, u"B"_s}, {3, u"C"_s}, {2, u"D"_s}, {4, u"E"_s},
+                                   {3, u"F"_s}, {1, u"G"_s}, {3, u"H"_s}, {2, u"I"_s}, {3, u"J"_s}};
+    for (quint32 seed : {11u, 12u, 13u}) {
+        QTest::addRow("nested, seed %u", seed) << seed << Nested;
+        QTest::addRow("irregular, seed %u", seed) << seed << irregular;
+    }
+}
+
+// Branches opened and closed in random order, shown or not, with the
+// whole-tree commands, subtree opening and deletes in between: the rows
+// always list what is in view, and the model tester watches every change.
+void TestTreePane::randomExpandAndCollapseKeepRowsInStep()
+{
+    QFETCH(quint32, seed);
+    QFETCH(QList<Item>, items);
+    Harness h(1);
+    h.show(items);
+    h.tree->resize(240, 160);
+    h.tree->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.tree.get()));
+    h.tree->setFocus();
+    QRandomGenerator random(seed);
+    QStringList steps;
+    for (int step = 0; step < 300; ++step) {
+        const auto &storeItems = h.doc->store().items();
+        if (storeItems.empty())
+            break;
+        auto pos = storeItems.begin();
+        std::advance(pos, random.bounded(qint64(storeItems.size())));
+        const qint32 number = pos->number;
+        const int pick = int(random.bounded(100));
+        if (pick < 60) {
+            const bool open = random.bounded(2) != 0;
+            steps.append(u"%1 %2"_s.arg(open ? u"open"_s : u"close"_s, pos->label));
+            h.tree->setExpanded(number, open);
+        } else if (pick < 70) {
+            steps.append(u"select %1, star"_s.arg(pos->label));
+            h.tree->selectItem(number);
+            QTest::keyClick(h.tree.get(), Qt::Key_Asterisk);
+        } else if (pick < 78) {
+            steps.append(u"collapse all"_s);
+            QVERIFY(h.tree->runCommand(Cmd::TreeCollapse));
+        } else if (pick < 84) {
+            steps.append(u"expand all"_s);
+            QVERIFY(h.tree->runCommand(Cmd::TreeExpand));
+        } else if (pick < 90 && storeItems.size() > 3) {
+            steps.append(u"select %1, delete"_s.arg(pos->label));
+            h.tree->selectItem(number);
+            h.tree->runCommand(Cmd::TreeDelete);
+        } else if (pick < 95) {
+            steps.append(u"undo"_s);
+            h.tree->runCommand(Cmd::TreeUndo);
+        } else {
+            const int key = random.bounded(2) != 0 ? Qt::Key_Down : Qt::Key_Up;
+            steps.append(u"key %1"_s.arg(QKeySequence(key).toString()));
+            QTest::keyClick(h.tree.get(), Qt::Key(key));
+        }
+        const QString fault = treeAgainstStore(*h.tree, *h.doc, h.editor.text());
+        if (!fault.isEmpty())
+            QFAIL(qPrintable(fault + u" after: "_s + steps.mid(qMax(0, steps.size() - 8)).join(u", "_s)));
+    }
 }
 
 void TestTreePane::focusMakesTreeActive()
@@ -974,7 +1331,7 @@ void TestTreePane::settingsGiveFontAndColours()
     QCOMPARE(h.tree->palette().color(QPalette::Text), QColor(0xFF, 0, 0));
     QCOMPARE(h.tree->palette().color(QPalette::Base), QColor(0x20, 0x40, 0x80));
     h.show(Abcd);
-    QVERIFY(!h.tree->isExpanded(h.tree->outlineModel()->indexOfNumber(0)));
+    QVERIFY(!h.tree->isExpanded(0));
 
     // A size the settings store cannot have meant keeps the font usable.
     h.doc->settings().Tree_FontSize = 0;

@@ -8,13 +8,16 @@
 
 #include <QFocusEvent>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QInputMethod>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include <algorithm>
@@ -40,22 +43,114 @@ QString oneLine(const QString &text)
     return text.left(end);
 }
 
+// A row as a tree view draws it: the branch area with the style's
+// indicators at each level, then the icon and the label. Every row is as
+// wide as the pane's column and as high as the first.
+class RowDelegate : public QStyledItemDelegate
+{
+public:
+    RowDelegate(CQuilloryTree &pane, const OutlineTreeModel &model)
+        : QStyledItemDelegate(&pane)
+        , m_pane(pane)
+        , m_model(model)
+    {
+    }
+
+    int branchWidth(const QModelIndex &index) const
+    {
+        return m_pane.indentation() * (m_model.depthAtRow(index.row()) + 1);
+    }
+
+    // The width the row's label needs, indentation included.
+    int naturalWidth(const QStyleOptionViewItem &option, const QModelIndex &index) const
+    {
+        return branchWidth(index) + QStyledItemDelegate::sizeHint(option, index).width();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QSize natural = QStyledItemDelegate::sizeHint(option, index);
+        const int width = m_pane.columnWidth() > 0 ? m_pane.columnWidth() : branchWidth(index) + natural.width();
+        return QSize(width, natural.height());
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const OutlineTreeModel::RowShape shape = m_model.rowShape(index.row());
+        const int indent = m_pane.indentation();
+        QStyle *style = m_pane.style();
+        const QRect branches(option.rect.left(), option.rect.top(), indent * (shape.depth + 1),
+                             option.rect.height());
+
+        QStyleOptionViewItem branchOption = option;
+        branchOption.rect = branches;
+        branchOption.showDecorationSelected =
+            style->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, &option, &m_pane);
+        // The selection reaches into the branch area where the style says so.
+        if (branchOption.showDecorationSelected)
+            style->drawPrimitive(QStyle::PE_PanelItemViewRow, &branchOption, painter, &m_pane);
+
+        QStyle::State flags = QStyle::State_None;
+        if (m_pane.isEnabled())
+            flags |= QStyle::State_Enabled;
+        if (m_pane.hasFocus())
+            flags |= QStyle::State_Active;
+        if (option.state.testFlag(QStyle::State_Selected))
+            flags |= QStyle::State_Selected;
+        const bool hoverRow = branchOption.showDecorationSelected && option.state.testFlag(QStyle::State_MouseOver);
+        for (int level = shape.depth; level >= 0; --level) {
+            branchOption.rect = QRect(branches.left() + level * indent, branches.top(), indent, branches.height());
+            branchOption.state = flags;
+            if (shape.laterSibling.at(level))
+                branchOption.state |= QStyle::State_Sibling;
+            if (level == shape.depth) {
+                branchOption.state |= QStyle::State_Item;
+                if (shape.branch)
+                    branchOption.state |= QStyle::State_Children;
+                if (shape.expanded)
+                    branchOption.state |= QStyle::State_Open;
+            }
+            branchOption.state.setFlag(QStyle::State_MouseOver, hoverRow);
+            style->drawPrimitive(QStyle::PE_IndicatorBranch, &branchOption, painter, &m_pane);
+        }
+
+        QStyleOptionViewItem cell = option;
+        cell.rect.setLeft(branches.right() + 1);
+        QStyledItemDelegate::paint(painter, cell, index);
+    }
+
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem cell = option;
+        cell.rect.setLeft(option.rect.left() + branchWidth(index));
+        QStyledItemDelegate::updateEditorGeometry(editor, cell, index);
+    }
+
+private:
+    CQuilloryTree &m_pane;
+    const OutlineTreeModel &m_model;
+};
+
 } // namespace
 
 CQuilloryTree::CQuilloryTree(CQuilloryDoc &doc, QWidget *parent)
-    : QTreeView(parent)
+    : QListView(parent)
     , m_doc(doc)
     , m_model(new OutlineTreeModel(doc.store(), this))
 {
     setModel(m_model);
-    setHeaderHidden(true);
-    setRootIsDecorated(true);
-    setItemsExpandable(true);
+    setItemDelegate(new RowDelegate(*this, *m_model));
+    setViewMode(QListView::ListMode);
+    setFlow(QListView::TopToBottom);
+    setWrapping(false);
+    setMovement(QListView::Static);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    // Rows are one line each; Qt then need not measure every row of a large
-    // outline to lay it out.
-    setUniformRowHeights(true);
+    // Rows are one line each, as wide as the column: Qt then keeps only a
+    // position per row and need not measure every row of a large outline.
+    setUniformItemSizes(true);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     setIconSize(QSize(16, 16));
     setFrameShape(QFrame::StyledPanel);
@@ -68,22 +163,18 @@ CQuilloryTree::CQuilloryTree(CQuilloryDoc &doc, QWidget *parent)
             [this](const QModelIndex &current) { onCurrentChanged(current); });
     connect(m_model, &OutlineTreeModel::renameRequested, this, &CQuilloryTree::onRenameRequested);
 
-    // The hidden header would stretch the column to the pane and cut long
-    // labels; the column follows the labels instead (fitColumn).
-    header()->setStretchLastSection(false);
-    header()->setSectionResizeMode(QHeaderView::Interactive);
-    // Measured over the rows in view only: Qt would otherwise shape up to a
-    // thousand labels around them at every fit, the largest part of opening
-    // a long outline. Rows scrolled into view widen the column as they come.
-    header()->setResizeContentsPrecision(0);
+    // The column follows the labels in view (fitColumn), measured over
+    // those rows only: shaping every label of a long outline would be the
+    // largest part of opening it. Rows scrolled into view widen the column
+    // as they come.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(m_model, &QAbstractItemModel::modelReset, this, &CQuilloryTree::scheduleFitColumn);
     connect(m_model, &QAbstractItemModel::layoutChanged, this, &CQuilloryTree::scheduleFitColumn);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &CQuilloryTree::scheduleFitColumn);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &CQuilloryTree::reselectHiddenItem);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &CQuilloryTree::reselectHiddenItem);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &CQuilloryTree::scheduleFitColumn);
     connect(m_model, &QAbstractItemModel::dataChanged, this, &CQuilloryTree::scheduleFitColumn);
-    connect(this, &QTreeView::expanded, this, &CQuilloryTree::scheduleFitColumn);
-    connect(this, &QTreeView::collapsed, this, &CQuilloryTree::scheduleFitColumn);
     // Rows scrolled into view may be longer; the column does not shrink
     // under the user's eyes while scrolling.
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fitColumn(true); });
@@ -163,10 +254,10 @@ bool CQuilloryTree::handlesCommand(int id)
 
 void CQuilloryTree::addCommandState(CommandState &state) const
 {
-    const QModelIndex current = selectionModel()->currentIndex();
-    if (!m_doc.store().contains(m_model->numberAt(current)))
+    const qint32 selected = selectedNumber();
+    if (!m_doc.store().contains(selected))
         state.treeSelection = CommandState::TreeSelection::None;
-    else if (m_model->hasChildren(current))
+    else if (m_model->isBranch(selected))
         state.treeSelection = CommandState::TreeSelection::Branch;
     else
         state.treeSelection = CommandState::TreeSelection::Leaf;
@@ -269,6 +360,8 @@ void CQuilloryTree::deleteSelected(qint32 selected)
     const qint32 next = m_model->neighbourAfterRemoval(selected);
     m_quiet = true;
     m_model->removeItem(selected);
+    m_hiddenSelection = -1;
+    m_model->showItem(next);
     const QModelIndex target = m_model->indexOfNumber(next);
     if (target.isValid()) {
         setCurrentRow(target);
@@ -297,52 +390,95 @@ void CQuilloryTree::expandAllItems(bool expand)
     // Images follow the rows' children by themselves; only the expansion
     // is set here.
     if (expand)
-        expandEverything();
-    else
-        collapseAllItems();
-}
-
-void CQuilloryTree::expandEverything()
-{
-    {
-        // One expanded() per branch, tens of thousands in a long outline,
-        // would only ask for the fit that is asked for once here.
-        const QSignalBlocker quiet(this);
         expandAll();
-    }
-    scheduleFitColumn();
+    else
+        collapseAll();
 }
 
-void CQuilloryTree::collapseAllItems()
+void CQuilloryTree::expandAll()
 {
-    // collapseAll() lets go of each expanded row's persistent index on its
-    // own, looking it up in the model's table of them; with 100,000 rows
-    // open that takes twice as long as a model reset, which empties the
-    // table at once and forgets every expansion with it. An open label
-    // editor would be closed unsaved by the reset, so it keeps Qt's way.
-    if (state() == EditingState || m_model->rowCount() == 0) {
-        collapseAll();
+    // An open label editor would be closed unsaved by the reset.
+    commitLabelEdit();
+    const qint32 selected = selectedNumber();
+    const int scroll = verticalScrollBar()->value();
+    m_model->setAllExpanded(true);
+    m_hiddenSelection = -1;
+    setCurrentRowQuietly(m_model->indexOfNumber(selected));
+    verticalScrollBar()->setValue(scroll);
+}
+
+void CQuilloryTree::collapseAll()
+{
+    commitLabelEdit();
+    const qint32 selected = selectedNumber();
+    m_model->setAllExpanded(false);
+    // The same item stays selected, out of sight inside its closed branch
+    // unless it is at the top: the view must not scroll to it, which would
+    // open the branch again.
+    m_hiddenSelection = -1;
+    const QModelIndex again = m_model->indexOfNumber(selected);
+    if (again.isValid())
+        setCurrentRowQuietly(again);
+    else if (m_model->hasRow(selected))
+        m_hiddenSelection = selected;
+}
+
+void CQuilloryTree::setExpanded(qint32 number, bool expanded)
+{
+    if (!m_model->isBranch(number) || m_model->isExpanded(number) == expanded)
         return;
+    if (!expanded) {
+        // A selected row about to go out of sight keeps its item selected
+        // without a row; Qt would move the selection to a neighbour.
+        const QModelIndex current = currentIndex();
+        const qint32 selected = m_model->numberAt(current);
+        bool inside = false;
+        for (qint32 p = m_model->parentOf(selected); p >= 0 && !inside; p = m_model->parentOf(p))
+            inside = p == number;
+        if (inside) {
+            m_quiet = true;
+            selectionModel()->clear();
+            m_quiet = false;
+            m_hiddenSelection = selected;
+        }
     }
-    const QModelIndex current = selectionModel()->currentIndex();
-    const qint32 number = m_model->numberAt(current);
+    m_model->setExpanded(number, expanded);
+    if (expanded)
+        reselectHiddenItem();
+}
+
+bool CQuilloryTree::isExpanded(qint32 number) const
+{
+    return m_model->isExpanded(number);
+}
+
+void CQuilloryTree::reselectHiddenItem()
+{
+    if (m_hiddenSelection < 0)
+        return;
+    const QModelIndex shown = m_model->indexOfNumber(m_hiddenSelection);
+    if (!shown.isValid())
+        return;
+    m_hiddenSelection = -1;
+    setCurrentRowQuietly(shown);
+}
+
+void CQuilloryTree::setCurrentRowQuietly(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    const bool scrolls = hasAutoScroll();
+    setAutoScroll(false);
     m_quiet = true;
-    m_model->resetViews();
-    // The same item stays current, out of sight inside its collapsed
-    // branch as after collapseAll(): the view must not scroll to it, which
-    // would open the branch again.
-    if (const QModelIndex again = m_model->indexOfNumber(number); again.isValid()) {
-        const bool scrolls = hasAutoScroll();
-        setAutoScroll(false);
-        setCurrentRow(again);
-        setAutoScroll(scrolls);
-    }
+    setCurrentRow(index);
     m_quiet = false;
+    setAutoScroll(scrolls);
 }
 
 void CQuilloryTree::deleteAllItems()
 {
     m_model->clear();
+    m_hiddenSelection = -1;
     emit commandStateChanged();
 }
 
@@ -369,31 +505,30 @@ void CQuilloryTree::rebuild()
         // Nothing to show; rows left over would stand for items that are gone.
         if (m_model->rowCount() > 0)
             m_model->clear();
+        m_hiddenSelection = -1;
         emit commandStateChanged();
         return;
     }
     const bool updating = updatesEnabled();
     setUpdatesEnabled(false);
-    m_model->rebuild();
+    m_model->rebuild(m_expand != 0);
+    m_hiddenSelection = -1;
     // The first top-level row is the head of the outline; selecting it makes
     // it the document's current item.
     setCurrentRow(m_model->index(0, 0));
-    // The reset has closed every branch already.
-    if (m_expand != 0)
-        expandEverything();
-    else
-        collapseAll();
     setUpdatesEnabled(updating);
     emit commandStateChanged();
 }
 
 void CQuilloryTree::selectItem(qint32 number)
 {
-    const QModelIndex index = m_model->indexOfNumber(number);
-    if (!index.isValid())
+    if (!m_model->hasRow(number))
         return;
+    // Opens the closed branches above it.
+    m_model->showItem(number);
+    const QModelIndex index = m_model->indexOfNumber(number);
+    m_hiddenSelection = -1;
     setCurrentRow(index);
-    // Opens the collapsed branches above it.
     scrollTo(index);
 }
 
@@ -404,7 +539,10 @@ void CQuilloryTree::setCurrentRow(const QModelIndex &index)
 
 qint32 CQuilloryTree::selectedNumber() const
 {
-    return m_model->numberAt(selectionModel()->currentIndex());
+    const QModelIndex current = selectionModel()->currentIndex();
+    if (current.isValid())
+        return m_model->numberAt(current);
+    return m_model->hasRow(m_hiddenSelection) ? m_hiddenSelection : -1;
 }
 
 void CQuilloryTree::commitLabelEdit()
@@ -423,6 +561,8 @@ void CQuilloryTree::onCurrentChanged(const QModelIndex &current)
 {
     if (m_quiet)
         return;
+    if (current.isValid())
+        m_hiddenSelection = -1;
     const qint32 number = m_model->numberAt(current);
     if (number >= 0)
         m_doc.selectItem(number);
@@ -446,14 +586,14 @@ void CQuilloryTree::onRenameRequested(qint32 number, const QString &text)
 
 void CQuilloryTree::focusInEvent(QFocusEvent *event)
 {
-    QTreeView::focusInEvent(event);
+    QListView::focusInEvent(event);
     m_doc.setEditorActive(false);
     emit commandStateChanged();
 }
 
 void CQuilloryTree::showEvent(QShowEvent *event)
 {
-    QTreeView::showEvent(event);
+    QListView::showEvent(event);
     // A document given its content before the pane existed is shown now.
     if (m_model->rowCount() == 0 && !m_doc.store().items().empty())
         rebuild();
@@ -461,7 +601,7 @@ void CQuilloryTree::showEvent(QShowEvent *event)
 
 void CQuilloryTree::resizeEvent(QResizeEvent *event)
 {
-    QTreeView::resizeEvent(event);
+    QListView::resizeEvent(event);
     fitColumn();
 }
 
@@ -477,26 +617,66 @@ void CQuilloryTree::scheduleFitColumn()
     });
 }
 
+int CQuilloryTree::indentation() const
+{
+    return style()->pixelMetric(QStyle::PM_TreeViewIndentation, nullptr, this);
+}
+
+int CQuilloryTree::rowWidth(const QModelIndex &index) const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    return static_cast<const RowDelegate *>(itemDelegate())->naturalWidth(option, index);
+}
+
+int CQuilloryTree::labelsWidth() const
+{
+    const int rows = m_model->rowCount();
+    if (rows == 0)
+        return -1;
+    // The rows in view; before the pane is laid out, as many as a page
+    // from the top would hold.
+    int first = std::max(0, indexAt(QPoint(0, 0)).row());
+    const int height = std::max(1, sizeHintForRow(first));
+    const int page = std::max(viewport()->height(), 1) / height + 1;
+    const int last = std::min(rows - 1, first + page);
+    int width = 0;
+    for (int row = first; row <= last; ++row)
+        width = std::max(width, rowWidth(m_model->index(row, 0)));
+    return width;
+}
+
+QRect CQuilloryTree::labelRect(const QModelIndex &index) const
+{
+    QRect rect = visualRect(index);
+    if (rect.isValid())
+        rect.setLeft(rect.left() + indentation() * (m_model->depthAtRow(index.row()) + 1));
+    return rect;
+}
+
 void CQuilloryTree::fitColumn(bool growOnly)
 {
-    if (!model() || model()->columnCount() == 0)
-        return;
-    const int width = std::max(sizeHintForColumn(0), viewport()->width());
-    const int now = columnWidth(0);
-    if (width != now && (!growOnly || width > now))
-        setColumnWidth(0, width);
+    const int width = std::max(labelsWidth(), viewport()->width());
+    const int now = m_columnWidth;
+    if (width != now && (!growOnly || width > now)) {
+        m_columnWidth = width;
+        // Every row takes the new width: one layout pass over the rows'
+        // positions, before the next paint. Laying out here, inside a
+        // scroll, would scroll again.
+        scheduleDelayedItemsLayout();
+    }
 }
 
 bool CQuilloryTree::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
-    const bool editing = QTreeView::edit(index, trigger, event);
+    const bool editing = QListView::edit(index, trigger, event);
     acceptInputMethod(state() == EditingState);
     return editing;
 }
 
 void CQuilloryTree::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    QTreeView::closeEditor(editor, hint);
+    QListView::closeEditor(editor, hint);
     acceptInputMethod(state() == EditingState);
 }
 
@@ -508,14 +688,14 @@ void CQuilloryTree::inputMethodEvent(QInputMethodEvent *event)
         event->ignore();
         return;
     }
-    QTreeView::inputMethodEvent(event);
+    QListView::inputMethodEvent(event);
 }
 
 QVariant CQuilloryTree::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     if (query == Qt::ImEnabled)
         return state() == EditingState;
-    return QTreeView::inputMethodQuery(query);
+    return QListView::inputMethodQuery(query);
 }
 
 void CQuilloryTree::acceptInputMethod(bool accept)
@@ -535,8 +715,150 @@ QItemSelectionModel::SelectionFlags CQuilloryTree::selectionCommand(const QModel
     // vanish (Ctrl+click on it, or a click below the rows, would clear it).
     if (!index.isValid())
         return QItemSelectionModel::NoUpdate;
-    const QItemSelectionModel::SelectionFlags flags = QTreeView::selectionCommand(index, event);
+    const QItemSelectionModel::SelectionFlags flags = QListView::selectionCommand(index, event);
     if (flags.testFlag(QItemSelectionModel::Deselect))
         return QItemSelectionModel::NoUpdate;
     return flags;
+}
+
+QModelIndex CQuilloryTree::indicatorAt(const QPoint &pos) const
+{
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid())
+        return {};
+    const int depth = m_model->depthAtRow(index.row());
+    const int x = pos.x() - visualRect(index).left();
+    const int indent = indentation();
+    if (x < depth * indent || x >= (depth + 1) * indent)
+        return {};
+    return index;
+}
+
+void CQuilloryTree::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    // A new label changes no row's size (rows are uniform, the column is
+    // fitted on its own): the list view would lay out every row again.
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
+// The keys and clicks a tree view takes, the way it takes them.
+
+QModelIndex CQuilloryTree::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    QModelIndex current = currentIndex();
+    if (!current.isValid() && m_model->hasRow(m_hiddenSelection)) {
+        // The selected item is out of sight: keys move from the row of the
+        // closed branch it is in.
+        qint32 shown = m_model->parentOf(m_hiddenSelection);
+        while (shown >= 0 && !m_model->isShown(shown))
+            shown = m_model->parentOf(shown);
+        const QModelIndex base = m_model->indexOfNumber(shown);
+        if (cursorAction == MoveUp || cursorAction == MoveLeft || cursorAction == MovePrevious)
+            return base;
+        if (cursorAction == MoveDown || cursorAction == MoveNext || cursorAction == MoveRight) {
+            const QModelIndex below = m_model->index(base.row() + 1, 0);
+            return below.isValid() ? below : base;
+        }
+        return QListView::moveCursor(cursorAction, modifiers);
+    }
+    if (!current.isValid() || (cursorAction != MoveLeft && cursorAction != MoveRight))
+        return QListView::moveCursor(cursorAction, modifiers);
+
+    const qint32 number = m_model->numberAt(current);
+    const bool intoChildren = style()->styleHint(QStyle::SH_ItemView_ArrowKeysNavigateIntoChildren, nullptr, this);
+    if ((cursorAction == MoveLeft) != isRightToLeft()) {
+        if (m_model->isExpanded(number)) {
+            setExpanded(number, false);
+        } else if (intoChildren && m_model->parentOf(number) >= 0) {
+            return m_model->indexOfNumber(m_model->parentOf(number));
+        } else {
+            QScrollBar *bar = horizontalScrollBar();
+            bar->setValue(bar->value() - bar->singleStep());
+        }
+        return current;
+    }
+    if (m_model->isBranch(number) && !m_model->isExpanded(number)) {
+        setExpanded(number, true);
+    } else if (intoChildren && m_model->isBranch(number)) {
+        return m_model->index(current.row() + 1, 0);
+    } else {
+        QScrollBar *bar = horizontalScrollBar();
+        bar->setValue(bar->value() + bar->singleStep());
+    }
+    return current;
+}
+
+void CQuilloryTree::keyPressEvent(QKeyEvent *event)
+{
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && state() != EditingState) {
+        const qint32 number = m_model->numberAt(current);
+        switch (event->key()) {
+        case Qt::Key_Asterisk:
+            m_model->expandSubtree(number);
+            break;
+        case Qt::Key_Plus:
+            setExpanded(number, true);
+            break;
+        case Qt::Key_Minus:
+            setExpanded(number, false);
+            break;
+        default:
+            break;
+        }
+    }
+    QListView::keyPressEvent(event);
+}
+
+void CQuilloryTree::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex indicator = indicatorAt(pos);
+    m_pressed = indexAt(pos);
+    if (indicator.isValid()) {
+        // A click on the indicator opens or closes the branch and selects
+        // nothing.
+        if (style()->styleHint(QStyle::SH_ListViewExpand_SelectMouseType, nullptr, this) == QEvent::MouseButtonPress) {
+            const qint32 number = m_model->numberAt(indicator);
+            setExpanded(number, !m_model->isExpanded(number));
+        }
+        return;
+    }
+    QListView::mousePressEvent(event);
+}
+
+void CQuilloryTree::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QModelIndex indicator = indicatorAt(event->position().toPoint());
+    if (!indicator.isValid()) {
+        QListView::mouseReleaseEvent(event);
+        return;
+    }
+    if (state() == DragSelectingState || state() == DraggingState)
+        setState(NoState);
+    if (style()->styleHint(QStyle::SH_ListViewExpand_SelectMouseType, nullptr, this) == QEvent::MouseButtonRelease) {
+        const qint32 number = m_model->numberAt(indicator);
+        setExpanded(number, !m_model->isExpanded(number));
+    }
+}
+
+void CQuilloryTree::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (state() != NoState || !viewport()->rect().contains(pos) || indicatorAt(pos).isValid())
+        return;
+    const QPersistentModelIndex index = indexAt(pos);
+    if (!index.isValid())
+        return;
+    if (m_pressed != index) {
+        mousePressEvent(event);
+        return;
+    }
+    QListView::mouseDoubleClickEvent(event);
+    // A double click that opened no editor opens or closes the branch.
+    if (state() == NoState && index.isValid()) {
+        const qint32 number = m_model->numberAt(index);
+        if (m_model->isBranch(number))
+            setExpanded(number, !m_model->isExpanded(number));
+    }
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/TreePanePort.h"
 
-#include <QTreeView>
+#include <QListView>
 
 #include <optional>
 
@@ -13,9 +13,15 @@ struct TreeEditResult;
 // The tree pane: the outline's labels nested by level. It reads the store
 // through its own item model and runs the structural commands on it.
 //
+// The view is a flat list of the rows in view; the model keeps which
+// branches are open, and the pane's delegate draws each row's indentation
+// and branch indicator as a tree view would. The selected item may lie
+// inside a closed branch (after collapsing everything): it stays the
+// document's current item, and its row is selected again once in view.
+//
 // Registers itself as the document's tree pane on construction and
 // unregisters on destruction.
-class CQuilloryTree : public QTreeView, public TreePanePort
+class CQuilloryTree : public QListView, public TreePanePort
 {
     Q_OBJECT
 
@@ -50,16 +56,33 @@ public:
     // Selects the row of that number, if there is one, and makes it visible.
     void selectItem(qint32 number) override;
 
-    // The number of the selected row; -1 when nothing is selected.
+    // The number of the selected item, in view or not; -1 when nothing is
+    // selected.
     qint32 selectedNumber() const;
+    // Branches, by item number.
+    bool isExpanded(qint32 number) const;
+    // Opens or closes one branch as the user does (the indicator, the
+    // keys): a selection inside a branch that closes stays selected, out
+    // of sight.
+    void setExpanded(qint32 number, bool expanded);
+    // Every branch, as the expand and collapse commands do.
+    void expandAll();
+    void collapseAll();
     // Ends an in-place label edit that is still open, keeping what was
     // typed: a save or a close must not pass it by.
     void commitLabelEdit();
     OutlineTreeModel *outlineModel() const { return m_model; }
     // Width the labels in view need, indentation included; -1 without rows.
-    int labelsWidth() const { return sizeHintForColumn(0); }
+    int labelsWidth() const;
+    // The width the rows are laid out at: the longest label in view, at
+    // least the pane's.
+    int columnWidth() const { return m_columnWidth; }
+    // Where the row's label cell lies, right of its indentation.
+    QRect labelRect(const QModelIndex &index) const;
+    // The indentation of one level, in pixels.
+    int indentation() const;
     // Opening the label editor of a row, as QAbstractItemView offers it.
-    using QTreeView::edit;
+    using QListView::edit;
 
 signals:
     // Selection, outline or history changed: command enabling may differ.
@@ -77,16 +100,29 @@ protected:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                          const QEvent *event = nullptr) const override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     void onCurrentChanged(const QModelIndex &current);
     void onRenameRequested(qint32 number, const QString &label);
     void applyTreeFont();
     void expandAllItems(bool expand);
-    // expandAll(), the column fitted once afterwards.
-    void expandEverything();
-    void collapseAllItems();
     void setCurrentRow(const QModelIndex &index);
+    // Makes the row current and selected without telling the document.
+    void setCurrentRowQuietly(const QModelIndex &index);
+    // A selected item that came back into view gets its row selected.
+    void reselectHiddenItem();
+    // The row whose branch indicator is at `pos` (viewport coordinates);
+    // invalid elsewhere.
+    QModelIndex indicatorAt(const QPoint &pos) const;
+    // The label width a row needs, indentation included.
+    int rowWidth(const QModelIndex &index) const;
     void runEdit(const TreeEditResult &result);
     // rebuild(), the view scrolled back to where it was.
     void rebuildKeepingScroll();
@@ -109,4 +145,9 @@ private:
     // afterwards (the rows of a delete going away).
     bool m_quiet = false;
     bool m_fitPending = false;
+    // The selected item while it is out of sight inside a closed branch.
+    qint32 m_hiddenSelection = -1;
+    int m_columnWidth = 0;
+    // The row a double click's first press went to.
+    QPersistentModelIndex m_pressed;
 };

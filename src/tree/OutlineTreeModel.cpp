@@ -3,23 +3,23 @@
 #include "model/CTreeList.h"
 #include "tree/TreeImages.h"
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 
 OutlineTreeModel::OutlineTreeModel(const CTreeList &store, QObject *parent)
-    : QAbstractItemModel(parent)
+    : QAbstractListModel(parent)
     , m_store(store)
     , m_sheet(TreeImages::sheet())
     , m_openFolder(TreeImages::openFolder())
 {
-    m_childBegin.assign(1, 0);
-    m_childCount.assign(1, 0);
 }
 
-void OutlineTreeModel::rebuild()
+void OutlineTreeModel::rebuild(bool expanded)
 {
     beginResetModel();
     buildFromStore();
+    setAllOpen(expanded);
     endResetModel();
 }
 
@@ -28,36 +28,58 @@ void OutlineTreeModel::clear()
     beginResetModel();
     m_number.clear();
     m_parent.clear();
-    m_row.clear();
-    m_children.clear();
+    m_end.clear();
+    m_open.clear();
     m_nodeOf.clear();
-    m_childBegin.assign(1, 0);
-    m_childCount.assign(1, 0);
+    m_rows.clear();
+    m_closed = 0;
     m_labels.clear();
     endResetModel();
 }
 
-void OutlineTreeModel::resetViews()
+void OutlineTreeModel::setAllExpanded(bool expanded)
 {
     beginResetModel();
+    setAllOpen(expanded);
     endResetModel();
+}
+
+void OutlineTreeModel::setAllOpen(bool open)
+{
+    const qint32 count = nodeCount();
+    m_open.assign(size_t(count), open);
+    m_rows.clear();
+    m_closed = 0;
+    if (open) {
+        m_rows.shrink_to_fit();
+        return;
+    }
+    for (qint32 node = 0; node < count; ++node)
+        m_closed += isBranchNode(node) ? 1 : 0;
+    // Only the top-level items stay in view.
+    for (qint32 node = 0; node < count; node = m_end[size_t(node)])
+        m_rows.push_back(node);
+    dropRowTableIfWhole();
+}
+
+void OutlineTreeModel::dropRowTableIfWhole()
+{
+    if (m_closed == 0) {
+        m_rows.clear();
+        m_rows.shrink_to_fit();
+    }
 }
 
 void OutlineTreeModel::buildFromStore()
 {
     const CTreeList::ItemList &items = m_store.items();
     const size_t count = items.size();
-    const qint32 rootNode = qint32(count);
-    m_number.resize(count);
-    m_parent.resize(count);
-    m_row.resize(count);
-    m_children.resize(count);
-    m_childBegin.assign(count + 1, 0);
-    m_childCount.assign(count + 1, 0);
-    m_nodeOf.assign(size_t(m_store.bodies().size()), -1);
+    m_number.assign(count, 0);
+    m_parent.assign(count, -1);
+    m_end.assign(count, 0);
     m_labels.clear();
 
-    // The last node placed at each level. Levels the tree normally shows
+    // The last item placed at each level. Levels the tree normally shows
     // live in the table; anything deeper, which only a damaged outline
     // holds, in the map, so no level reads or writes outside either.
     std::array<qint32, 256> lastAtLevel;
@@ -68,32 +90,91 @@ void OutlineTreeModel::buildFromStore()
                                                   : lastAtDeeper.try_emplace(level, -1).first->second;
     };
 
-    qint32 node = 0;
+    // Whether the outline's order is the tree's: each item hangs under an
+    // item on the path down to the one before it. Irregular levels can
+    // hang an item under a branch that an item of lower level has closed.
+    bool treeOrder = true;
+    std::vector<qint32> path;
+    qint32 position = 0;
     for (const TREE_ITEM &item : items) {
-        m_number[size_t(node)] = item.number;
-        if (item.number >= 0 && size_t(item.number) < m_nodeOf.size())
-            m_nodeOf[size_t(item.number)] = node;
-        qint32 parent = rootNode;
-        if (item.level >= 2) {
-            const qint32 above = lastAt(item.level - 1);
-            if (above >= 0)
-                parent = above;
-        }
-        m_parent[size_t(node)] = parent;
-        m_row[size_t(node)] = m_childCount[size_t(parent)]++;
+        m_number[size_t(position)] = item.number;
+        qint32 parent = -1;
+        if (item.level >= 2)
+            parent = lastAt(item.level - 1);
+        m_parent[size_t(position)] = parent;
         if (item.level >= 1)
-            lastAt(item.level) = node;
-        ++node;
+            lastAt(item.level) = position;
+        while (!path.empty() && path.back() != parent)
+            path.pop_back();
+        if (parent >= 0 && path.empty())
+            treeOrder = false;
+        path.push_back(position);
+        ++position;
     }
+    if (!treeOrder)
+        sortIntoTreeOrder();
 
-    // Each parent's children in one run of m_children, in row order.
-    qint32 offset = 0;
-    for (size_t n = 0; n <= count; ++n) {
-        m_childBegin[n] = offset;
-        offset += m_childCount[n];
+    // A subtree ends where a node hangs above it: walking back, each node's
+    // end is the end of its last child, or itself plus one.
+    for (qint32 n = qint32(count) - 1; n >= 0; --n) {
+        qint32 &end = m_end[size_t(n)];
+        end = std::max(end, n + 1);
+        const qint32 parent = m_parent[size_t(n)];
+        if (parent >= 0 && m_end[size_t(parent)] < end)
+            m_end[size_t(parent)] = end;
     }
-    for (size_t n = 0; n < count; ++n)
-        m_children[size_t(m_childBegin[size_t(m_parent[n])] + m_row[n])] = qint32(n);
+    m_nodeOf.assign(size_t(m_store.bodies().size()), -1);
+    for (size_t n = 0; n < count; ++n) {
+        const qint32 number = m_number[n];
+        if (number >= 0 && size_t(number) < m_nodeOf.size())
+            m_nodeOf[size_t(number)] = qint32(n);
+    }
+}
+
+void OutlineTreeModel::sortIntoTreeOrder()
+{
+    // Children in outline order under each parent, then a walk down the
+    // tree; only a damaged outline comes here.
+    const qint32 count = nodeCount();
+    const size_t top = size_t(count);
+    std::vector<qint32> begin(top + 2, 0);
+    for (qint32 p : m_parent)
+        ++begin[(p < 0 ? top : size_t(p)) + 1];
+    for (size_t n = 1; n < begin.size(); ++n)
+        begin[n] += begin[n - 1];
+    std::vector<qint32> children(top);
+    std::vector<qint32> fill(begin.begin(), begin.end() - 1);
+    for (qint32 n = 0; n < count; ++n) {
+        const qint32 p = m_parent[size_t(n)];
+        children[size_t(fill[p < 0 ? top : size_t(p)]++)] = n;
+    }
+    std::vector<qint32> order;
+    order.reserve(top);
+    std::vector<qint32> pending;
+    const auto pushChildren = [&](size_t parent) {
+        for (qint32 c = begin[parent + 1] - 1; c >= begin[parent]; --c)
+            pending.push_back(children[size_t(c)]);
+    };
+    pushChildren(top);
+    while (!pending.empty()) {
+        const qint32 n = pending.back();
+        pending.pop_back();
+        order.push_back(n);
+        pushChildren(size_t(n));
+    }
+    std::vector<qint32> newIndex(top);
+    for (size_t i = 0; i < order.size(); ++i)
+        newIndex[size_t(order[i])] = qint32(i);
+    std::vector<qint32> number(top);
+    std::vector<qint32> parent(top);
+    for (size_t i = 0; i < order.size(); ++i) {
+        const qint32 old = order[i];
+        number[i] = m_number[size_t(old)];
+        const qint32 p = m_parent[size_t(old)];
+        parent[i] = p < 0 ? -1 : newIndex[size_t(p)];
+    }
+    m_number.swap(number);
+    m_parent.swap(parent);
 }
 
 qint32 OutlineTreeModel::nodeOf(qint32 number) const
@@ -101,54 +182,236 @@ qint32 OutlineTreeModel::nodeOf(qint32 number) const
     return number >= 0 && size_t(number) < m_nodeOf.size() ? m_nodeOf[size_t(number)] : -1;
 }
 
-qint32 OutlineTreeModel::nodeAt(const QModelIndex &index) const
+qint32 OutlineTreeModel::nodeAtRow(int row) const
 {
-    return index.isValid() ? qint32(index.internalId()) : root();
+    return m_rows.empty() ? qint32(row) : m_rows[size_t(row)];
 }
 
-QModelIndex OutlineTreeModel::indexOfNode(qint32 node) const
+int OutlineTreeModel::firstRowFrom(qint32 node) const
 {
-    if (node < 0 || node >= root())
-        return {};
-    return createIndex(m_row[size_t(node)], 0, quintptr(node));
+    if (m_rows.empty())
+        return std::min(node, nodeCount());
+    return int(std::lower_bound(m_rows.begin(), m_rows.end(), node) - m_rows.begin());
+}
+
+int OutlineTreeModel::rowOfNode(qint32 node) const
+{
+    if (node < 0 || node >= nodeCount())
+        return -1;
+    if (m_rows.empty())
+        return int(node);
+    const int row = firstRowFrom(node);
+    return size_t(row) < m_rows.size() && m_rows[size_t(row)] == node ? row : -1;
+}
+
+bool OutlineTreeModel::isShownNode(qint32 node) const
+{
+    for (qint32 p = m_parent[size_t(node)]; p >= 0; p = m_parent[size_t(p)]) {
+        if (!m_open[size_t(p)])
+            return false;
+    }
+    return true;
+}
+
+int OutlineTreeModel::depthOfNode(qint32 node) const
+{
+    int depth = 0;
+    for (qint32 p = m_parent[size_t(node)]; p >= 0; p = m_parent[size_t(p)])
+        ++depth;
+    return depth;
+}
+
+std::vector<qint32> OutlineTreeModel::shownUnder(qint32 node) const
+{
+    std::vector<qint32> shown;
+    const qint32 end = m_end[size_t(node)];
+    for (qint32 n = node + 1; n < end;) {
+        shown.push_back(n);
+        n = isBranchNode(n) && !m_open[size_t(n)] ? m_end[size_t(n)] : n + 1;
+    }
+    return shown;
 }
 
 QModelIndex OutlineTreeModel::indexOfNumber(qint32 number) const
 {
-    return indexOfNode(nodeOf(number));
+    const int row = rowOfNode(nodeOf(number));
+    return row >= 0 ? createIndex(row, 0) : QModelIndex();
 }
 
 qint32 OutlineTreeModel::numberAt(const QModelIndex &index) const
 {
-    if (!index.isValid() || index.model() != this)
+    if (!index.isValid() || index.model() != this || index.row() >= rowCount())
         return -1;
-    return m_number[size_t(nodeAt(index))];
-}
-
-QString OutlineTreeModel::labelOfNode(qint32 node) const
-{
-    const auto set = m_labels.constFind(node);
-    if (set != m_labels.constEnd())
-        return *set;
-    const auto pos = m_store.findItem(m_number[size_t(node)]);
-    return pos != m_store.items().end() ? pos->label : QString();
+    return m_number[size_t(nodeAtRow(index.row()))];
 }
 
 QString OutlineTreeModel::label(qint32 number) const
 {
-    const qint32 node = nodeOf(number);
-    return node >= 0 ? labelOfNode(node) : QString();
+    if (nodeOf(number) < 0)
+        return {};
+    const auto set = m_labels.constFind(number);
+    if (set != m_labels.constEnd())
+        return *set;
+    const auto pos = m_store.findItem(number);
+    return pos != m_store.items().end() ? pos->label : QString();
 }
 
 bool OutlineTreeModel::setLabel(qint32 number, const QString &label)
 {
+    if (nodeOf(number) < 0)
+        return false;
+    m_labels.insert(number, label);
+    if (const QModelIndex index = indexOfNumber(number); index.isValid())
+        emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    return true;
+}
+
+qint32 OutlineTreeModel::parentOf(qint32 number) const
+{
+    const qint32 node = nodeOf(number);
+    if (node < 0 || m_parent[size_t(node)] < 0)
+        return -1;
+    return m_number[size_t(m_parent[size_t(node)])];
+}
+
+QList<qint32> OutlineTreeModel::childrenOf(qint32 number) const
+{
+    qint32 first = 0;
+    qint32 end = nodeCount();
+    if (number != -1) {
+        const qint32 node = nodeOf(number);
+        if (node < 0)
+            return {};
+        first = node + 1;
+        end = m_end[size_t(node)];
+    }
+    QList<qint32> children;
+    for (qint32 n = first; n < end; n = m_end[size_t(n)])
+        children.append(m_number[size_t(n)]);
+    return children;
+}
+
+bool OutlineTreeModel::isBranch(qint32 number) const
+{
+    const qint32 node = nodeOf(number);
+    return node >= 0 && isBranchNode(node);
+}
+
+int OutlineTreeModel::depthOf(qint32 number) const
+{
+    const qint32 node = nodeOf(number);
+    return node >= 0 ? depthOfNode(node) : -1;
+}
+
+bool OutlineTreeModel::isExpanded(qint32 number) const
+{
+    const qint32 node = nodeOf(number);
+    return node >= 0 && isBranchNode(node) && m_open[size_t(node)];
+}
+
+bool OutlineTreeModel::isShown(qint32 number) const
+{
+    const qint32 node = nodeOf(number);
+    return node >= 0 && isShownNode(node);
+}
+
+bool OutlineTreeModel::setExpanded(qint32 number, bool expanded)
+{
+    const qint32 node = nodeOf(number);
+    if (node < 0 || !isBranchNode(node) || m_open[size_t(node)] == expanded)
+        return false;
+    const int row = rowOfNode(node);
+    if (row < 0) {
+        // Out of view: no row changes. Something above is closed, so the
+        // row table exists before and after.
+        m_open[size_t(node)] = expanded;
+        m_closed += expanded ? -1 : 1;
+        return true;
+    }
+    if (!expanded) {
+        const int last = firstRowFrom(m_end[size_t(node)]) - 1;
+        beginRemoveRows({}, row + 1, last);
+        if (m_rows.empty()) {
+            m_rows.resize(size_t(nodeCount()));
+            for (qint32 n = 0; n < nodeCount(); ++n)
+                m_rows[size_t(n)] = n;
+        }
+        m_rows.erase(m_rows.begin() + row + 1, m_rows.begin() + last + 1);
+        m_open[size_t(node)] = false;
+        ++m_closed;
+        endRemoveRows();
+        return true;
+    }
+    m_open[size_t(node)] = true;
+    const std::vector<qint32> shown = shownUnder(node);
+    m_open[size_t(node)] = false;
+    beginInsertRows({}, row + 1, row + int(shown.size()));
+    m_open[size_t(node)] = true;
+    --m_closed;
+    m_rows.insert(m_rows.begin() + row + 1, shown.begin(), shown.end());
+    dropRowTableIfWhole();
+    endInsertRows();
+    return true;
+}
+
+void OutlineTreeModel::expandSubtree(qint32 number)
+{
+    const qint32 node = nodeOf(number);
+    if (node < 0 || !isBranchNode(node))
+        return;
+    const qint32 end = m_end[size_t(node)];
+    qint32 closedInside = 0;
+    for (qint32 n = node + 1; n < end; ++n)
+        closedInside += isBranchNode(n) && !m_open[size_t(n)] ? 1 : 0;
+    if (!m_open[size_t(node)] || rowOfNode(node) < 0) {
+        // Its rows come in one range (or, out of view, none at all).
+        for (qint32 n = node + 1; n < end; ++n)
+            m_open[size_t(n)] = true;
+        m_closed -= closedInside;
+        if (!setExpanded(number, true))
+            dropRowTableIfWhole();
+        return;
+    }
+    if (closedInside == 0)
+        return;
+    // Open already, with closed branches inside: rows come in several
+    // places, so the rows are laid out anew with the persistent indexes
+    // (the current row) following their items.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<qint32> nodes;
+    nodes.reserve(size_t(before.size()));
+    for (const QModelIndex &index : before)
+        nodes.push_back(nodeAtRow(index.row()));
+    for (qint32 n = node + 1; n < end; ++n)
+        m_open[size_t(n)] = true;
+    m_closed -= closedInside;
+    const int row = rowOfNode(node);
+    const int last = firstRowFrom(end) - 1;
+    const std::vector<qint32> shown = shownUnder(node);
+    m_rows.erase(m_rows.begin() + row + 1, m_rows.begin() + last + 1);
+    m_rows.insert(m_rows.begin() + row + 1, shown.begin(), shown.end());
+    dropRowTableIfWhole();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qint32 n : nodes)
+        after.append(createIndex(rowOfNode(n), 0));
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void OutlineTreeModel::showItem(qint32 number)
+{
     const qint32 node = nodeOf(number);
     if (node < 0)
-        return false;
-    m_labels.insert(node, label);
-    const QModelIndex index = indexOfNode(node);
-    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
-    return true;
+        return;
+    std::vector<qint32> above;
+    for (qint32 p = m_parent[size_t(node)]; p >= 0; p = m_parent[size_t(p)])
+        above.push_back(p);
+    for (auto p = above.rbegin(); p != above.rend(); ++p) {
+        if (!m_open[size_t(*p)])
+            setExpanded(m_number[size_t(*p)], true);
+    }
 }
 
 qint32 OutlineTreeModel::neighbourAfterRemoval(qint32 number) const
@@ -157,14 +420,17 @@ qint32 OutlineTreeModel::neighbourAfterRemoval(qint32 number) const
     if (node < 0)
         return -1;
     const qint32 parent = m_parent[size_t(node)];
-    const qint32 row = m_row[size_t(node)];
-    const qint32 begin = m_childBegin[size_t(parent)];
-    if (row + 1 < m_childCount[size_t(parent)])
-        return m_number[size_t(m_children[size_t(begin + row + 1)])];
-    if (parent != root())
+    const qint32 after = m_end[size_t(node)];
+    if (after < nodeCount() && m_parent[size_t(after)] == parent)
+        return m_number[size_t(after)];
+    if (parent >= 0)
         return m_number[size_t(parent)];
-    if (row > 0)
-        return m_number[size_t(m_children[size_t(begin + row - 1)])];
+    // The previous sibling: every node between it and this one is inside
+    // its subtree.
+    for (qint32 n = node - 1; n >= 0; --n) {
+        if (m_parent[size_t(n)] == parent)
+            return m_number[size_t(n)];
+    }
     return -1;
 }
 
@@ -173,84 +439,105 @@ bool OutlineTreeModel::removeItem(qint32 number)
     const qint32 node = nodeOf(number);
     if (node < 0)
         return false;
+    const qint32 end = m_end[size_t(node)];
+    const qint32 gone = end - node;
     const qint32 parent = m_parent[size_t(node)];
-    const qint32 row = m_row[size_t(node)];
+    const int row = rowOfNode(node);
+    const int lastRow = row >= 0 ? firstRowFrom(end) - 1 : -1;
+    // The parent stops being a branch when these were all its children.
+    const bool parentEmptied = parent >= 0 && parent + 1 == node && m_end[size_t(parent)] == end;
 
-    beginRemoveRows(indexOfNode(parent), row, row);
-    // Close the gap among the siblings: only the later ones move up a row.
-    const qint32 begin = m_childBegin[size_t(parent)];
-    const qint32 count = m_childCount[size_t(parent)];
-    for (qint32 r = row + 1; r < count; ++r) {
-        const qint32 sibling = m_children[size_t(begin + r)];
-        m_children[size_t(begin + r - 1)] = sibling;
-        m_row[size_t(sibling)] = r - 1;
-    }
-    m_childCount[size_t(parent)] = count - 1;
-
-    // The removed rows no longer answer to their numbers.
-    std::vector<qint32> pending{node};
-    while (!pending.empty()) {
-        const qint32 gone = pending.back();
-        pending.pop_back();
-        const qint32 goneNumber = m_number[size_t(gone)];
+    if (row >= 0)
+        beginRemoveRows({}, row, lastRow);
+    for (qint32 n = node; n < end; ++n) {
+        const qint32 goneNumber = m_number[size_t(n)];
         if (goneNumber >= 0 && size_t(goneNumber) < m_nodeOf.size())
             m_nodeOf[size_t(goneNumber)] = -1;
-        m_labels.remove(gone);
-        const qint32 first = m_childBegin[size_t(gone)];
-        for (qint32 r = 0; r < m_childCount[size_t(gone)]; ++r)
-            pending.push_back(m_children[size_t(first + r)]);
+        m_labels.remove(goneNumber);
+        if (isBranchNode(n) && !m_open[size_t(n)])
+            --m_closed;
     }
-    endRemoveRows();
+    if (parentEmptied && !m_open[size_t(parent)])
+        --m_closed;
+
+    // Ancestors' subtrees shrink; everything after moves up by `gone`.
+    for (qint32 n = 0; n < node; ++n) {
+        if (m_end[size_t(n)] >= end)
+            m_end[size_t(n)] -= gone;
+    }
+    for (qint32 n = end; n < nodeCount(); ++n) {
+        m_end[size_t(n)] -= gone;
+        if (m_parent[size_t(n)] >= end)
+            m_parent[size_t(n)] -= gone;
+        const qint32 moved = m_number[size_t(n)];
+        if (moved >= 0 && size_t(moved) < m_nodeOf.size())
+            m_nodeOf[size_t(moved)] = n - gone;
+    }
+    m_number.erase(m_number.begin() + node, m_number.begin() + end);
+    m_parent.erase(m_parent.begin() + node, m_parent.begin() + end);
+    m_end.erase(m_end.begin() + node, m_end.begin() + end);
+    m_open.erase(m_open.begin() + node, m_open.begin() + end);
+    if (!m_rows.empty()) {
+        const int from = firstRowFrom(node);
+        const int to = firstRowFrom(end);
+        m_rows.erase(m_rows.begin() + from, m_rows.begin() + to);
+        for (size_t r = size_t(from); r < m_rows.size(); ++r)
+            m_rows[r] -= gone;
+        dropRowTableIfWhole();
+    }
+    if (row >= 0)
+        endRemoveRows();
+
+    // A parent left without children shows a sheet.
+    if (parentEmptied) {
+        if (const int parentRow = rowOfNode(parent); parentRow >= 0) {
+            const QModelIndex index = createIndex(parentRow, 0);
+            emit dataChanged(index, index, {Qt::DecorationRole});
+        }
+    }
     return true;
 }
 
-QModelIndex OutlineTreeModel::index(int row, int column, const QModelIndex &parent) const
+OutlineTreeModel::RowShape OutlineTreeModel::rowShape(int row) const
 {
-    if (column != 0 || row < 0 || (parent.isValid() && parent.model() != this))
-        return {};
-    const qint32 node = nodeAt(parent);
-    if (row >= m_childCount[size_t(node)])
-        return {};
-    return createIndex(row, 0, quintptr(m_children[size_t(m_childBegin[size_t(node)] + row)]));
-}
-
-QModelIndex OutlineTreeModel::parent(const QModelIndex &child) const
-{
-    if (!child.isValid())
-        return {};
-    return indexOfNode(m_parent[size_t(nodeAt(child))]);
+    RowShape shape;
+    if (row < 0 || row >= rowCount())
+        return shape;
+    const qint32 node = nodeAtRow(row);
+    shape.branch = isBranchNode(node);
+    shape.expanded = shape.branch && m_open[size_t(node)];
+    const auto later = [this](qint32 n) {
+        const qint32 after = m_end[size_t(n)];
+        return after < nodeCount() && m_parent[size_t(after)] == m_parent[size_t(n)];
+    };
+    for (qint32 n = node; n >= 0; n = m_parent[size_t(n)])
+        shape.laterSibling.prepend(later(n));
+    shape.depth = int(shape.laterSibling.size()) - 1;
+    return shape;
 }
 
 int OutlineTreeModel::rowCount(const QModelIndex &parent) const
 {
-    if (parent.isValid() && parent.column() != 0)
+    if (parent.isValid())
         return 0;
-    return m_childCount[size_t(nodeAt(parent))];
-}
-
-int OutlineTreeModel::columnCount(const QModelIndex &) const
-{
-    return 1;
-}
-
-bool OutlineTreeModel::hasChildren(const QModelIndex &parent) const
-{
-    return rowCount(parent) > 0;
+    return m_rows.empty() ? nodeCount() : int(m_rows.size());
 }
 
 QVariant OutlineTreeModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const qint32 node = nodeAt(index);
+    const qint32 node = nodeAtRow(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return labelOfNode(node);
+        return label(m_number[size_t(node)]);
     case Qt::DecorationRole:
-        return m_childCount[size_t(node)] > 0 ? m_openFolder : m_sheet;
+        return isBranchNode(node) ? m_openFolder : m_sheet;
     case NumberRole:
         return m_number[size_t(node)];
+    case DepthRole:
+        return depthOfNode(node);
     default:
         return {};
     }
@@ -260,20 +547,13 @@ Qt::ItemFlags OutlineTreeModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
-    // Rows gain children only through a rebuild, which resets the views.
-    // Saying so spares QTreeView, while it lays out or expands every row, a
-    // persistent index made and dropped for each leaf only to learn that it
-    // is not expanded.
-    if (m_childCount[size_t(nodeAt(index))] == 0)
-        return flags | Qt::ItemNeverHasChildren;
-    return flags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemNeverHasChildren;
 }
 
 bool OutlineTreeModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (role != Qt::EditRole || !index.isValid())
+    if (role != Qt::EditRole || !index.isValid() || index.row() >= rowCount())
         return false;
-    emit renameRequested(m_number[size_t(nodeAt(index))], value.toString());
+    emit renameRequested(m_number[size_t(nodeAtRow(index.row()))], value.toString());
     return false;
 }

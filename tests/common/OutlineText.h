@@ -16,6 +16,10 @@ inline QString outlineOf(const CTreeList &store)
     return out.join(QLatin1Char(' '));
 }
 
+// A flat model that lists a tree's rows (the tree pane's) gives each row's
+// depth under this role, 0 at the top.
+constexpr int RowDepthRole = Qt::UserRole + 1;
+
 // The rows of a tree model in pre-order with their depth as a level, in the
 // form of outlineOf(): the two agree for outlines whose levels rise by one
 // at most.
@@ -24,7 +28,8 @@ inline void flattenRows(const QAbstractItemModel &model, const QModelIndex &pare
 {
     for (int row = 0; row < model.rowCount(parent); ++row) {
         const QModelIndex index = model.index(row, 0, parent);
-        out.append(index.data().toString() + QString::number(depth));
+        const QVariant rowDepth = index.data(RowDepthRole);
+        out.append(index.data().toString() + QString::number(rowDepth.isValid() ? rowDepth.toInt() + 1 : depth));
         flattenRows(model, index, depth + 1, out);
     }
 }
