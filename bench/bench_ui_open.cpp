@@ -352,10 +352,10 @@ int main(int argc, char **argv)
         std::printf("\npeak memory: FAILED\n");
     } else {
         std::printf("\npeak memory of a window process (VmHWM; target: at most 2.2x the file)\n");
-        std::printf("window without a file                %8.1f MB\n", peakEmpty / 1024.0);
-        std::printf("window started with the file          %8.1f MB   %5.2fx the file\n", peakFile / 1024.0,
+        std::printf("window without a file                %8.1f MiB\n", peakEmpty / 1024.0);
+        std::printf("window started with the file          %8.1f MiB  %5.3fx the file\n", peakFile / 1024.0,
                     double(peakFile) / fileKb);
-        std::printf("  of which beyond the empty window    %8.1f MB   %5.2fx the file\n",
+        std::printf("  of which beyond the empty window    %8.1f MiB  %5.3fx the file\n",
                     (peakFile - peakEmpty) / 1024.0, double(peakFile - peakEmpty) / fileKb);
     }
     const double start = runs.at(0).best;
