@@ -45,7 +45,7 @@ QStringList labels(const CTreeList &store)
 {
     QStringList out;
     for (const TREE_ITEM &item : store.items())
-        out.append(item.label);
+        out.append(store.labelOf(item));
     return out;
 }
 
@@ -680,7 +680,7 @@ void TestDocument::writeBackOnSelect()
     h.doc->selectItem(1);
 
     QCOMPARE(h.doc->store().getBody(0), stored);
-    QCOMPARE(h.doc->store().items().front().label, label);
+    QCOMPARE(h.doc->store().labelOf(h.doc->store().items().front()), label);
     QCOMPARE(h.tree.calls, QStringList{u"setItemLabel 0 "_s + label});
     QCOMPARE(h.doc->currentNumber(), 1);
     QCOMPARE(h.editor.text(), displayLable ? u"B\r\nz"_s : u"z"_s);
@@ -779,11 +779,11 @@ void TestDocument::renameCurrent()
     QCOMPARE(h.tree.calls, QStringList{u"setSelectedLabel B"_s});
     QCOMPARE(h.editor.text(), editorAfter);
     QCOMPARE(h.doc->store().getBody(0), bodyAfter);
-    QCOMPARE(h.doc->store().items().front().label, u"B"_s);
+    QCOMPARE(h.doc->store().labelOf(h.doc->store().items().front()), u"B"_s);
 
     h.doc->selectItem(1);
     QCOMPARE(h.doc->store().getBody(0), bodyWrittenBack);
-    QCOMPARE(h.doc->store().items().front().label, u"B"_s);
+    QCOMPARE(h.doc->store().labelOf(h.doc->store().items().front()), u"B"_s);
 }
 
 void TestDocument::setCurrentLabel()

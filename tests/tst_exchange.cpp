@@ -196,7 +196,7 @@ void TestExchange::importReplacesTheItem()
     h.commands->textImport();
 
     QCOMPARE(h.doc->store().getBody(1), label + u"\r\na\r\nb\r\n"_s);
-    QCOMPARE(h.doc->store().findItem(1)->label, label);
+    QCOMPARE(h.doc->store().labelOf(1), label);
     QVERIFY(h.tree.calls.contains(u"setItemLabel 1 "_s + label));
     QCOMPARE(h.editor.text(), editorText);
     QVERIFY(h.doc->isModified());
@@ -240,7 +240,7 @@ void TestExchange::importOfNothingChangesNothing()
     h.commands->textImport();
     h.commands->textImport(); // cancelled
     QCOMPARE(h.doc->store().getBody(1), u"節A\r\nあ\r\n"_s);
-    QCOMPARE(h.doc->store().findItem(1)->label, u"節A"_s);
+    QCOMPARE(h.doc->store().labelOf(1), u"節A"_s);
     QVERIFY(!h.doc->isModified());
     QVERIFY(h.doc->undoRedo().undoList().isEmpty());
     QCOMPARE(h.chooser.importRequests.size(), 3);
@@ -259,7 +259,7 @@ void TestExchange::clipboardImportLeavesTheOutlineAlone()
     h.commands->textImport();
     QCOMPARE(h.clipboard.texts, QStringList{u"a\r\nb\r\n"_s});
     QCOMPARE(h.doc->store().getBody(1), u"節A\r\nあ\r\n"_s);
-    QCOMPARE(h.doc->store().findItem(1)->label, u"節A"_s);
+    QCOMPARE(h.doc->store().labelOf(1), u"節A"_s);
     QVERIFY(h.tree.calls.isEmpty());
     QVERIFY(h.editor.calls.isEmpty());
 }

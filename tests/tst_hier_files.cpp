@@ -27,7 +27,7 @@ QStringList dump(const CTreeList &store)
 {
     QStringList rows;
     for (const TREE_ITEM &item : store.items())
-        rows << u"%1|%2|%3"_s.arg(item.level).arg(item.label, store.getBody(item.number));
+        rows << u"%1|%2|%3"_s.arg(item.level).arg(store.labelOf(item), store.getBody(item.number));
     return rows;
 }
 

@@ -170,7 +170,7 @@ void TestKeystroke::labelFollowsChangesOnTheLabelLine()
     QVERIFY(k.type(typed));
     QCOMPARE(k.tree.calls, treeCalls);
     // The store's label goes with the tree's.
-    const QString stored = k.doc->store().items().front().label;
+    const QString stored = k.doc->store().labelOf(k.doc->store().items().front());
     QCOMPARE(stored, treeCalls.isEmpty() ? u"Old"_s : treeCalls.front().mid(17));
 }
 

@@ -172,7 +172,9 @@ private slots:
         QCOMPARE(header.magic, u"Quilolry DataFile"_s);
         QCOMPARE(header.formatNumber, 12000);
         QCOMPARE(loaded.items().size(), size_t(1));
-        QCOMPARE(loaded.items().front(), (TREE_ITEM{0, 1, u"タイトル"_s}));
+        QCOMPARE(loaded.items().front().number, 0);
+        QCOMPARE(loaded.items().front().level, 1);
+        QCOMPARE(loaded.labelOf(loaded.items().front()), u"タイトル"_s);
         QCOMPARE(loaded.getBody(0), u"タイトル\r\n"_s);
         QVERIFY(prompter.messages.isEmpty());
     }
@@ -502,7 +504,7 @@ private slots:
         QVERIFY(prompter.tell(NativeFile::read(file, loaded, header)));
         QCOMPARE(bodiesOf(loaded), bodies);
         QCOMPARE(levelsOf(loaded), levels);
-        QCOMPARE(loaded.items().front().label, u"第一章"_s);
+        QCOMPARE(loaded.labelOf(loaded.items().front()), u"第一章"_s);
         QVERIFY(prompter.messages.isEmpty());
     }
 

@@ -292,7 +292,7 @@ void TestOptionsCore::itemListingsGoToAViewerNotTheItem()
     QCOMPARE(::splitViewerText(f.doc->viewerText()).content, QString());
 
     const QList<TREE_ITEM> two = {{3, 1, u"甲"_s}, {7, 2, u"乙"_s}};
-    QCOMPARE(MaintenanceCommands::listItems(two), u"番号 = 3 / 階層 = 1 / 甲\r\n番号 = 7 / 階層 = 2 / 乙\r\n"_s);
+    QCOMPARE(MaintenanceCommands::listItems(f.doc->store(), two), u"番号 = 3 / 階層 = 1 / 甲\r\n番号 = 7 / 階層 = 2 / 乙\r\n"_s);
 }
 
 void TestOptionsCore::listingsAndMessages()

@@ -82,7 +82,7 @@ private slots:
         QCOMPARE(store.getBodyText(0, 2), u"z"_s);
         QCOMPARE(store.getLabelOfBody(1), u"B"_s);
         store.setLabel(1, u"B2"_s);
-        QCOMPARE(store.findItem(1)->label, u"B2"_s);
+        QCOMPARE(store.labelOf(1), u"B2"_s);
         QVERIFY(store.findItem(99) == store.items().end());
         QVERIFY(!store.setBody(3, u"x"_s));
         QCOMPARE(store.getBody(-1), QString());
@@ -140,6 +140,39 @@ private slots:
     // Labels of appended items share blocks: each still reads as its own
     // NUL-terminated string, a change to one (or to an item's label) leaves
     // the others alone, and they outlive the store and its clear().
+    // An appended item keeps no label of its own: it shows its body's
+    // label line. Once the label is set apart (a rename while the editor
+    // still holds the body) or the body is replaced, the label stays what
+    // it was until it is set again, as a kept label always did.
+    void labelFollowsTheBodyUntilSetApart_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("as appended") << QString() << u"見出し"_s;
+        QTest::newRow("body replaced") << u"body"_s << u"見出し"_s;
+        QTest::newRow("label set") << u"label"_s << u"改題"_s;
+        QTest::newRow("label set empty") << u"empty"_s << QString();
+        QTest::newRow("label set, then body") << u"label body"_s << u"改題"_s;
+    }
+    void labelFollowsTheBodyUntilSetApart()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, label);
+        CTreeList store;
+        store.appendItem(1, u"見出し\r\n本文"_s);
+        for (const QString &part : step.split(u' ', Qt::SkipEmptyParts)) {
+            if (part == u"body")
+                QVERIFY(store.setBody(0, u"別の題\r\n別の本文"_s));
+            else if (part == u"label")
+                store.setLabel(0, u"改題"_s);
+            else
+                store.setLabel(0, QString());
+        }
+        QCOMPARE(store.labelOf(0), label);
+        QCOMPARE(store.labelOf(store.items().front()), label);
+        QCOMPARE(store.labelOf(7), QString());
+    }
+
     void appendedLabelsStandAlone()
     {
         auto store = std::make_unique<CTreeList>();
@@ -157,7 +190,7 @@ private slots:
         QCOMPARE(store->buffer().front().label, u"枝"_s);
         QStringList labels;
         for (const TREE_ITEM &item : store->items())
-            labels.append(item.label);
+            labels.append(store->labelOf(item));
         QCOMPARE(labels, expected);
         for (const QString &label : std::as_const(labels))
             QCOMPARE(label.utf16()[label.size()], u'\0');
@@ -168,12 +201,12 @@ private slots:
         store->setLabel(2, u"新しい"_s);
         QCOMPARE(labels.at(0), expected.at(0));
         QCOMPARE(labels.at(2), expected.at(2));
-        QCOMPARE(std::next(store->items().begin(), 1)->label, expected.at(1));
-        QCOMPARE(std::next(store->items().begin(), 3)->label, expected.at(3));
+        QCOMPARE(store->labelOf(*std::next(store->items().begin(), 1)), expected.at(1));
+        QCOMPARE(store->labelOf(*std::next(store->items().begin(), 3)), expected.at(3));
 
         store->clear();
         store->appendItem(1, u"後\r\n"_s);
-        QCOMPARE(store->items().front().label, u"後"_s);
+        QCOMPARE(store->labelOf(store->items().front()), u"後"_s);
         store.reset();
         QCOMPARE(labels, expected);
 

@@ -23,11 +23,12 @@ void build(CTreeList &store, const QString &outline)
     }
 }
 
-QString showItem(const TREE_ITEM &item)
+QString showItem(const CTreeList &store, const TREE_ITEM &item)
 {
     // "4:0004/2": a slash only where the label itself ends in a digit.
-    const bool digitLabel = !item.label.isEmpty() && item.label.back().isDigit();
-    return u"%1:%2%3%4"_s.arg(item.number).arg(item.label, digitLabel ? u"/"_s : QString()).arg(item.level);
+    const QString label = store.labelOf(item);
+    const bool digitLabel = !label.isEmpty() && label.back().isDigit();
+    return u"%1:%2%3%4"_s.arg(item.number).arg(label, digitLabel ? u"/"_s : QString()).arg(item.level);
 }
 
 // "0:A1 1:B2 ...": the whole outline in list order.
@@ -35,16 +36,16 @@ QString show(const CTreeList &store)
 {
     QStringList words;
     for (const TREE_ITEM &item : store.items())
-        words << showItem(item);
+        words << showItem(store, item);
     return words.join(u' ');
 }
 
 // "K12 n1 a1 u2 r2 2:C2, ...": every field of every record.
-QString showRecords(const QList<TREE_UNDO> &records)
+QString showRecords(const CTreeList &store, const QList<TREE_UNDO> &records)
 {
     QStringList parts;
     for (const TREE_UNDO &r : records)
-        parts << u"K%1 n%2 a%3 u%4 r%5 %6"_s.arg(r.kind).arg(r.n).arg(r.anchor).arg(r.uSelect).arg(r.rSelect).arg(showItem(r.item));
+        parts << u"K%1 n%2 a%3 u%4 r%5 %6"_s.arg(r.kind).arg(r.n).arg(r.anchor).arg(r.uSelect).arg(r.rSelect).arg(showItem(store, r.item));
     return parts.join(u", "_s);
 }
 
@@ -252,7 +253,7 @@ private slots:
         const TreeEditResult done = runEdit(store, edit, s);
         QCOMPARE(showResult(done.select), result);
         QCOMPARE(show(store), after);
-        QCOMPARE(showRecords(store.undoSteps()), records);
+        QCOMPARE(showRecords(store, store.undoSteps()), records);
         QVERIFY(store.buffer().isEmpty());
         QVERIFY(store.redoSteps().isEmpty());
         QVERIFY(done.notices.isEmpty());
@@ -330,7 +331,7 @@ private slots:
             store.appendItem(1, u"x\r\n"_s);
         QCOMPARE(store.editAddAbove(9999).select, std::optional<qint32>(10000));
         QCOMPARE(store.getBody(10000), u"10000\r\n"_s);
-        QCOMPARE(store.findItem(10000)->label, u"10000"_s);
+        QCOMPARE(store.labelOf(10000), u"10000"_s);
         QCOMPARE(std::prev(store.items().end(), 2)->number, 10000);
     }
 
@@ -532,7 +533,7 @@ private slots:
         QVERIFY(store.redoTree());
         QCOMPARE(show(store), u"0:A1 2:第一章1 1:B1"_s);
         // The record itself keeps the label it was made with.
-        QCOMPARE(store.undoSteps().constLast().item.label, u"0002"_s);
+        QCOMPARE(store.labelOf(store.undoSteps().constLast().item), u"0002"_s);
     }
 
     // The primitives never put a number into the outline twice, nor record

@@ -267,7 +267,7 @@ void TestUiApp::labelModeTypingRenamesTreeItem()
     typeText(h.editor(), u"新"_s);
 
     QCOMPARE(h.currentTreeLabel(), u"新第一章"_s);
-    QCOMPARE(h.doc().store().items().front().label, u"新第一章"_s);
+    QCOMPARE(h.doc().store().labelOf(h.doc().store().items().front()), u"新第一章"_s);
     QVERIFY(h.doc().isModified());
 
     // A change below the label line leaves the label alone.

@@ -100,7 +100,7 @@ struct Harness : UserFolderFixture
         edit->setTextCursor(c);
     }
 
-    QString label() const { return doc->store().items().front().label; }
+    QString label() const { return doc->store().labelOf(doc->store().items().front()); }
 
     FakeTreePane tree;
     PaneRecorder panes;

@@ -188,9 +188,9 @@ QString treeAgainstStore(const CQuilloryTree &tree, const CQuilloryDoc &doc, con
         if (row <= before)
             return u"row %1 stands before a sibling that comes earlier in the outline"_s.arg(item.number);
         lastRowUnder.insert(parent, row);
-        if (model.label(item.number) != item.label)
+        if (model.label(item.number) != store.labelOf(item))
             return u"row %1 shows \"%2\", the item is \"%3\""_s.arg(item.number).arg(model.label(item.number),
-                                                                         item.label);
+                                                                         store.labelOf(item));
     }
     if (const QString rowsFault = rowsAgainstShape(model); !rowsFault.isEmpty())
         return rowsFault;
@@ -207,7 +207,7 @@ QString treeAgainstStore(const CQuilloryTree &tree, const CQuilloryDoc &doc, con
     // A rename reaches the editor's label line before the body; the rest of
     // the text is the item's.
     const QString body = store.getBody(doc.currentNumber());
-    if (labelFromBody(editorText) != store.findItem(doc.currentNumber())->label
+    if (labelFromBody(editorText) != store.labelOf(doc.currentNumber())
         || bodyWithoutLabel(editorText) != bodyWithoutLabel(body))
         return u"the editor holds \"%1\", item %2 is \"%3\""_s.arg(editorText).arg(doc.currentNumber()).arg(body);
     return {};
@@ -727,7 +727,7 @@ void TestTreePane::inPlaceRename()
 
     // The view commits a confirmed edit from the event loop.
     QTRY_COMPARE(shapeOf(*h.tree->outlineModel()), u"A[第二節 C] D"_s);
-    QCOMPARE(h.doc->store().findItem(1)->label, u"第二節"_s);
+    QCOMPARE(h.doc->store().labelOf(1), u"第二節"_s);
     QCOMPARE(h.editor.text(), u"第二節\r\nB の本文"_s);
     QVERIFY(h.doc->isModified());
 
@@ -763,7 +763,7 @@ void TestTreePane::inPlaceRenameCancelled()
     QCoreApplication::processEvents();
 
     QCOMPARE(shapeOf(*h.tree->outlineModel()), u"A[B C] D"_s);
-    QCOMPARE(h.doc->store().findItem(2)->label, u"C"_s);
+    QCOMPARE(h.doc->store().labelOf(2), u"C"_s);
     QCOMPARE(h.doc->store().getBody(2), Harness::bodyFor(u"C"_s));
     QCOMPARE(h.editor.calls, QStringList());
     QVERIFY(!h.doc->isModified());
@@ -808,7 +808,7 @@ void TestTreePane::inputMethodOnlyWhileRenaming()
     QApplication::sendEvent(line, &typed);
     QCOMPARE(line->text(), u"第一章"_s);
     QTest::keyClick(line, Qt::Key_Return);
-    QTRY_COMPARE(h.doc->store().findItem(0)->label, u"第一章"_s);
+    QTRY_COMPARE(h.doc->store().labelOf(0), u"第一章"_s);
     // Closed again, confirmed or cancelled.
     QTRY_VERIFY(!takesInputMethod(h.tree.get()));
     QTest::keyClick(h.tree.get(), Qt::Key_F2);
@@ -817,7 +817,7 @@ void TestTreePane::inputMethodOnlyWhileRenaming()
     QVERIFY(takesInputMethod(h.tree.get()));
     QTest::keyClick(line, Qt::Key_Escape);
     QTRY_VERIFY(!takesInputMethod(h.tree.get()));
-    QCOMPARE(h.doc->store().findItem(0)->label, u"第一章"_s);
+    QCOMPARE(h.doc->store().labelOf(0), u"第一章"_s);
 }
 
 void TestTreePane::expandFlag()
@@ -1275,10 +1275,10 @@ void TestTreePane::randomExpandAndCollapseKeepRowsInStep()
         const int pick = int(random.bounded(100));
         if (pick < 60) {
             const bool open = random.bounded(2) != 0;
-            steps.append(u"%1 %2"_s.arg(open ? u"open"_s : u"close"_s, pos->label));
+            steps.append(u"%1 %2"_s.arg(open ? u"open"_s : u"close"_s, h.doc->store().labelOf(*pos)));
             h.tree->setExpanded(number, open);
         } else if (pick < 70) {
-            steps.append(u"select %1, star"_s.arg(pos->label));
+            steps.append(u"select %1, star"_s.arg(h.doc->store().labelOf(*pos)));
             h.tree->selectItem(number);
             QTest::keyClick(h.tree.get(), Qt::Key_Asterisk);
         } else if (pick < 78) {
@@ -1288,7 +1288,7 @@ void TestTreePane::randomExpandAndCollapseKeepRowsInStep()
             steps.append(u"expand all"_s);
             QVERIFY(h.tree->runCommand(Cmd::TreeExpand));
         } else if (pick < 90 && storeItems.size() > 3) {
-            steps.append(u"select %1, delete"_s.arg(pos->label));
+            steps.append(u"select %1, delete"_s.arg(h.doc->store().labelOf(*pos)));
             h.tree->selectItem(number);
             h.tree->runCommand(Cmd::TreeDelete);
         } else if (pick < 95) {

@@ -261,7 +261,7 @@ int QuilloryTool::list(const Options &options)
     for (const TREE_ITEM &item : store.items()) {
         out += QString::number(item.level);
         out += QLatin1Char('\t');
-        out += item.label;
+        out += store.labelOf(item);
         out += QLatin1Char('\n');
     }
     writeStdout(out);

@@ -16,11 +16,11 @@ using namespace Qt::StringLiterals;
 namespace {
 
 template <typename Items>
-QString listOf(const Items &items)
+QString listOf(const CTreeList &store, const Items &items)
 {
     QString list;
     for (const TREE_ITEM &item : items)
-        list += Msg::text(Msg::ItemListLine).arg(item.number).arg(item.level).arg(item.label);
+        list += Msg::text(Msg::ItemListLine).arg(item.number).arg(item.level).arg(store.labelOf(item));
     return list;
 }
 
@@ -53,14 +53,14 @@ bool MaintenanceCommands::isMaintenanceCommand(int id)
     }
 }
 
-QString MaintenanceCommands::listItems(const CTreeList::ItemList &items)
+QString MaintenanceCommands::listItems(const CTreeList &store, const CTreeList::ItemList &items)
 {
-    return listOf(items);
+    return listOf(store, items);
 }
 
-QString MaintenanceCommands::listItems(const QList<TREE_ITEM> &items)
+QString MaintenanceCommands::listItems(const CTreeList &store, const QList<TREE_ITEM> &items)
 {
-    return listOf(items);
+    return listOf(store, items);
 }
 
 QStringList MaintenanceCommands::editorDump(const QString &text)
@@ -109,10 +109,10 @@ MaintenanceCommands::Outcome MaintenanceCommands::run(CQuilloryDoc &doc, int id,
     // A listing in the editor would become the current item's body at the
     // next write-back; it goes to a viewer instead.
     case Cmd::MaintItemList:
-        doc.setViewerText(Msg::text(Msg::ItemListCaption) + u"\r\n"_s + listItems(doc.store().items()));
+        doc.setViewerText(Msg::text(Msg::ItemListCaption) + u"\r\n"_s + listItems(doc.store(), doc.store().items()));
         return Outcome::ShowViewer;
     case Cmd::MaintBufferList:
-        doc.setViewerText(Msg::text(Msg::BufferListCaption) + u"\r\n"_s + listItems(doc.store().buffer()));
+        doc.setViewerText(Msg::text(Msg::BufferListCaption) + u"\r\n"_s + listItems(doc.store(), doc.store().buffer()));
         return Outcome::ShowViewer;
     case Cmd::MaintEditorDump:
         for (const QString &text : editorDump(doc.editorPane() ? doc.editorPane()->text() : QString()))

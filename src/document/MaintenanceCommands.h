@@ -26,9 +26,10 @@ bool isMaintenanceCommand(int id);
 // (for relocating the user folder next to it).
 Outcome run(CQuilloryDoc &doc, int id, const QString &programPath);
 
-// One "番号 = n / 階層 = l / label" line per item, each ending in CR LF.
-QString listItems(const CTreeList::ItemList &items);
-QString listItems(const QList<TREE_ITEM> &items);
+// One "番号 = n / 階層 = l / label" line per item of `store`, each ending
+// in CR LF.
+QString listItems(const CTreeList &store, const CTreeList::ItemList &items);
+QString listItems(const CTreeList &store, const QList<TREE_ITEM> &items);
 
 // The editor dump: the text; its length without CR and LF; its first 16
 // code units as "%04X " each.

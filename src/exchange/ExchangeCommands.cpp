@@ -43,8 +43,7 @@ QString ExchangeCommands::textFolder() const
 QString ExchangeCommands::selectedLabel() const
 {
     const CTreeList &store = m_doc.store();
-    const auto item = store.findItem(m_doc.currentNumber());
-    return item != store.items().end() ? item->label : QString();
+    return store.labelOf(m_doc.currentNumber());
 }
 
 void ExchangeCommands::tell(const QString &message) const

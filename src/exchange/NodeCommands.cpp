@@ -96,7 +96,7 @@ bool NodeCommands::nodeExport(qint32 top)
         const QString line = Msg::text(Msg::BranchListLine);
         QString list;
         for (const TREE_ITEM &item : store.buffer())
-            list += line.arg(item.number).arg(item.level).arg(item.label);
+            list += line.arg(item.number).arg(item.level).arg(store.labelOf(item));
         prompter->showMessage(list);
     }
 

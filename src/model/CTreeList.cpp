@@ -45,10 +45,25 @@ QString CTreeList::getLabelOfBody(qint32 index) const
     return labelFromBody(getBody(index));
 }
 
+namespace {
+
+// A label given apart from the body stays apart even when empty: a null
+// one would stand for the body's label line.
+QString keptApart(const QString &label)
+{
+    return label.isNull() ? QString(QLatin1StringView("")) : label;
+}
+
+} // namespace
+
 bool CTreeList::setBody(qint32 index, const QString &text)
 {
     if (!isValidIndex(index))
         return false;
+    // A label taken from the body is the label it had until now.
+    const auto pos = mutableFind(index);
+    if (pos != m_items.end() && pos->label.isNull())
+        pos->label = keptApart(labelFromBody(m_bodies.at(index)));
     m_bodies[index] = text;
     return true;
 }
@@ -57,7 +72,20 @@ void CTreeList::setLabel(qint32 number, const QString &label)
 {
     const auto pos = mutableFind(number);
     if (pos != m_items.end())
-        pos->label = label;
+        pos->label = keptApart(label);
+}
+
+QString CTreeList::labelOf(const TREE_ITEM &item) const
+{
+    if (!item.label.isNull() || !isValidIndex(item.number))
+        return item.label;
+    return labelFromBody(m_bodies.at(item.number));
+}
+
+QString CTreeList::labelOf(qint32 number) const
+{
+    const ItemPos pos = findItem(number);
+    return pos == m_items.end() ? QString() : labelOf(*pos);
 }
 
 qint32 CTreeList::addBody(QString body)
@@ -111,9 +139,8 @@ qint32 CTreeList::appendItem(qint32 level, QString body, Notices *notices)
             notices->add(tooDeepMessage());
         return -1;
     }
-    QString label = m_labels.copy(labelViewOf(body));
     const qint32 n = addBody(std::move(body));
-    insertItem(m_items.end(), TREE_ITEM{n, qMax(level, 1), std::move(label)});
+    insertItem(m_items.end(), TREE_ITEM{n, qMax(level, 1), QString()});
     return n;
 }
 

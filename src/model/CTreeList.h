@@ -75,6 +75,10 @@ public:
     bool setBody(qint32 index, const QString &text);
     // Does nothing for a number that is not in the outline.
     void setLabel(qint32 number, const QString &label);
+    // The label the item shows: its own, or its body's label line.
+    QString labelOf(const TREE_ITEM &item) const;
+    // As labelOf for the item of that number; "" without one.
+    QString labelOf(qint32 number) const;
 
     // Appends {next number, level, label of body}; returns the number, or -1
     // when level > MaxLevel (the depth message then goes to `notices` when
@@ -202,7 +206,7 @@ private:
 
     QStringList m_bodies;
     // Before m_items, which gives its nodes back to it.
-    // The labels of appended items, many to an allocation.
+    // Labels of items appended to the buffer, many to an allocation.
     // Labels are short: blocks of 16 K characters hold a few hundred.
     StringBlocks m_labels{16 * 1024};
     NodePool m_pool{sizeof(TREE_ITEM) + 2 * sizeof(void *)};

@@ -78,7 +78,7 @@ std::optional<qint32> CTreeList::redoTree()
 
 namespace {
 
-QString listSteps(const QList<TREE_UNDO> &steps, const char16_t *lineFormat)
+QString listSteps(const CTreeList &store, const QList<TREE_UNDO> &steps, const char16_t *lineFormat)
 {
     const QString format = QString::fromUtf16(lineFormat);
     QString text;
@@ -86,7 +86,7 @@ QString listSteps(const QList<TREE_UNDO> &steps, const char16_t *lineFormat)
         text += format.arg(QString::number(r.item.number), QString::number(r.kind),
                            QString::number(r.uSelect), QString::number(r.rSelect),
                            QString::number(r.anchor), QString::number(r.n),
-                           QString::number(r.item.level), r.item.label);
+                           QString::number(r.item.level), store.labelOf(r.item));
     }
     return text;
 }
@@ -95,10 +95,10 @@ QString listSteps(const QList<TREE_UNDO> &steps, const char16_t *lineFormat)
 
 QString CTreeList::listUndoSteps() const
 {
-    return listSteps(m_undoSteps, Msg::ListUndoStepLine);
+    return listSteps(*this, m_undoSteps, Msg::ListUndoStepLine);
 }
 
 QString CTreeList::listRedoSteps() const
 {
-    return listSteps(m_redoSteps, Msg::ListRedoStepLine);
+    return listSteps(*this, m_redoSteps, Msg::ListRedoStepLine);
 }

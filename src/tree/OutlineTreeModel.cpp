@@ -252,8 +252,7 @@ QString OutlineTreeModel::label(qint32 number) const
     const auto set = m_labels.constFind(number);
     if (set != m_labels.constEnd())
         return *set;
-    const auto pos = m_store.findItem(number);
-    return pos != m_store.items().end() ? pos->label : QString();
+    return m_store.labelOf(number);
 }
 
 bool OutlineTreeModel::setLabel(qint32 number, const QString &label)

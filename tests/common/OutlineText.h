@@ -12,7 +12,7 @@ inline QString outlineOf(const CTreeList &store)
 {
     QStringList out;
     for (const TREE_ITEM &item : store.items())
-        out.append(item.label + QString::number(item.level));
+        out.append(store.labelOf(item) + QString::number(item.level));
     return out.join(QLatin1Char(' '));
 }
 
@@ -45,7 +45,7 @@ inline QString rowsOf(const QAbstractItemModel &model)
 inline qint32 numberOf(const CTreeList &store, const QString &label)
 {
     for (const TREE_ITEM &item : store.items()) {
-        if (item.label == label)
+        if (store.labelOf(item) == label)
             return item.number;
     }
     return -1;
