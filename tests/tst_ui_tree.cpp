@@ -119,6 +119,14 @@ struct Harness : UserFolderFixture
 
     static QString bodyFor(const QString &label) { return label + u"\r\n"_s + label + u" の本文"_s; }
 
+    // The pane alone on screen at that size, painted.
+    bool exposeTree(int width, int height)
+    {
+        tree->resize(width, height);
+        tree->show();
+        return QTest::qWaitForWindowExposed(tree.get());
+    }
+
     qint32 numberOf(const QString &label) const { return ::numberOf(doc->store(), label); }
 
     QString selectedLabel() const
@@ -645,9 +653,7 @@ void TestTreePane::userSelectionLoadsItem()
 {
     Harness h;
     h.show(Abcd);
-    h.tree->resize(300, 400);
-    h.tree->show();
-    QVERIFY(QTest::qWaitForWindowExposed(h.tree.get()));
+    QVERIFY(h.exposeTree(300, 400));
     QCOMPARE(h.currentLabel(), u"A"_s);
 
     // The user edits A in the editor, then picks B with the mouse.
@@ -672,9 +678,7 @@ void TestTreePane::selectionCannotBeClearedByTheUser()
 {
     Harness h;
     h.show(Abcd);
-    h.tree->resize(300, 400);
-    h.tree->show();
-    QVERIFY(QTest::qWaitForWindowExposed(h.tree.get()));
+    QVERIFY(h.exposeTree(300, 400));
     const QRect rowA = h.tree->visualRect(h.tree->outlineModel()->indexOfNumber(0));
     QTest::mouseClick(h.tree->viewport(), Qt::LeftButton, Qt::ControlModifier, rowA.center());
     QCOMPARE(h.tree->selectionModel()->selectedIndexes().size(), 1);
@@ -712,9 +716,7 @@ void TestTreePane::inPlaceRename()
 {
     Harness h;
     h.show(Abcd);
-    h.tree->resize(300, 400);
-    h.tree->show();
-    QVERIFY(QTest::qWaitForWindowExposed(h.tree.get()));
+    QVERIFY(h.exposeTree(300, 400));
     h.tree->selectItem(1);
     QTest::keyClick(h.tree.get(), Qt::Key_F2);
     QPointer<QLineEdit> line = openEditor(*h.tree);
@@ -747,9 +749,7 @@ void TestTreePane::inPlaceRenameCancelled()
 {
     Harness h;
     h.show(Abcd);
-    h.tree->resize(300, 400);
-    h.tree->show();
-    QVERIFY(QTest::qWaitForWindowExposed(h.tree.get()));
+    QVERIFY(h.exposeTree(300, 400));
     h.tree->selectItem(2);
     h.editor.calls.clear();
     QTest::keyClick(h.tree.get(), Qt::Key_F2);
@@ -773,9 +773,7 @@ void TestTreePane::inputMethodOnlyWhileRenaming()
 {
     Harness h;
     h.show(Abcd);
-    h.tree->resize(300, 400);
-    h.tree->show();
-    QVERIFY(QTest::qWaitForWindowExposed(h.tree.get()));
+    QVERIFY(h.exposeTree(300, 400));
     // What the platform asks before it opens a composition.
     const auto takesInputMethod = [](QWidget *w) {
         QInputMethodQueryEvent query(Qt::ImEnabled);
@@ -886,9 +884,7 @@ void TestTreePane::rebuildingCommandsKeepSelectionAndScroll()
     Harness h(1);
     h.show(items);
     // Tall enough that the moved row stays in sight: no scroll is due.
-    h.tree->resize(240, 400);
-    h.tree->show();
-    QVERIFY(QTest::qWaitForWindowExposed(h.tree.get()));
+    QVERIFY(h.exposeTree(240, 400));
 
     const qint32 chosen = h.numberOf(u"章50"_s);
     h.tree->selectItem(chosen);
@@ -921,9 +917,7 @@ void TestTreePane::columnFollowsLabelsComingIntoView()
     items.append({1, longLabel});
     Harness h(1);
     h.show(items);
-    h.tree->resize(240, 300);
-    h.tree->show();
-    QVERIFY(QTest::qWaitForWindowExposed(h.tree.get()));
+    QVERIFY(h.exposeTree(240, 300));
     QApplication::processEvents();
     const int textWidth = h.tree->fontMetrics().horizontalAdvance(longLabel);
     QVERIFY(textWidth > h.tree->viewport()->width());
@@ -950,9 +944,7 @@ void TestTreePane::columnFollowsExpandAndCollapseCommands()
     const QString longLabel = u"枝の中の長い見出し"_s.repeated(10) + u"終"_s;
     Harness h(1);
     h.show({{1, u"A"_s}, {2, u"B"_s}, {3, longLabel}, {1, u"C"_s}});
-    h.tree->resize(240, 300);
-    h.tree->show();
-    QVERIFY(QTest::qWaitForWindowExposed(h.tree.get()));
+    QVERIFY(h.exposeTree(240, 300));
     h.tree->setFocus();
     const int wide = h.tree->fontMetrics().horizontalAdvance(longLabel);
     QTRY_VERIFY(h.tree->columnWidth() >= wide);
@@ -970,9 +962,7 @@ void TestTreePane::userCollapsesAndExpandsOneBranch()
 {
     Harness h(1);
     h.show({{1, u"A"_s}, {2, u"B"_s}, {3, u"C"_s}, {1, u"D"_s}, {2, u"E"_s}});
-    h.tree->resize(240, 200);
-    h.tree->show();
-    QVERIFY(QTest::qWaitForWindowExposed(h.tree.get()));
+    QVERIFY(h.exposeTree(240, 200));
     h.tree->setFocus();
     h.tree->selectItem(h.numberOf(u"A"_s));
 
@@ -1139,9 +1129,7 @@ void TestTreePane::keysOpenCloseAndMove()
     QFETCH(bool, intoChildren);
     Harness h(1);
     h.show(Nested);
-    h.tree->resize(240, 300);
-    h.tree->show();
-    QVERIFY(QTest::qWaitForWindowExposed(h.tree.get()));
+    QVERIFY(h.exposeTree(240, 300));
     h.tree->setFocus();
     for (const QString &label : closedFirst)
         h.tree->setExpanded(h.numberOf(label), false);
@@ -1164,9 +1152,7 @@ void TestTreePane::indicatorClickTogglesWithoutSelecting()
 {
     Harness h(1);
     h.show(Nested);
-    h.tree->resize(240, 300);
-    h.tree->show();
-    QVERIFY(QTest::qWaitForWindowExposed(h.tree.get()));
+    QVERIFY(h.exposeTree(240, 300));
     const OutlineTreeModel &model = *h.tree->outlineModel();
     h.tree->selectItem(h.numberOf(u"C"_s));
     const auto indicatorOf = [&](const QString &label) {
@@ -1202,9 +1188,7 @@ void TestTreePane::doubleClickToggles()
 {
     Harness h(1);
     h.show(Nested);
-    h.tree->resize(240, 300);
-    h.tree->show();
-    QVERIFY(QTest::qWaitForWindowExposed(h.tree.get()));
+    QVERIFY(h.exposeTree(240, 300));
     const OutlineTreeModel &model = *h.tree->outlineModel();
     const QPoint onB = h.tree->labelRect(model.indexOfNumber(h.numberOf(u"B"_s))).center();
     QTest::mouseClick(h.tree->viewport(), Qt::LeftButton, {}, onB);
@@ -1259,9 +1243,7 @@ void TestTreePane::randomExpandAndCollapseKeepRowsInStep()
     QFETCH(QList<Item>, items);
     Harness h(1);
     h.show(items);
-    h.tree->resize(240, 160);
-    h.tree->show();
-    QVERIFY(QTest::qWaitForWindowExposed(h.tree.get()));
+    QVERIFY(h.exposeTree(240, 160));
     h.tree->setFocus();
     QRandomGenerator random(seed);
     QStringList steps;
@@ -1382,9 +1364,7 @@ void TestTreePane::randomCommandsKeepTreeAndStoreInStep()
     QFETCH(QList<Item>, items);
     Harness h(treeExpand);
     h.show(items);
-    h.tree->resize(240, 160);
-    h.tree->show();
-    QVERIFY(QTest::qWaitForWindowExposed(h.tree.get()));
+    QVERIFY(h.exposeTree(240, 160));
     h.tree->setFocus();
     QRandomGenerator random(seed);
     const QList<int> keys = {Qt::Key_Up,   Qt::Key_Down, Qt::Key_Left,     Qt::Key_Right,
