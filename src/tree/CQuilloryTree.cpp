@@ -4,6 +4,7 @@
 #include "document/CQuilloryDoc.h"
 #include "document/CommandState.h"
 #include "settings/SettingsRegistry.h"
+#include "tree/OutlineRowDelegate.h"
 #include "tree/OutlineTreeModel.h"
 
 #include <QFocusEvent>
@@ -12,12 +13,10 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPalette>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include <algorithm>
@@ -43,95 +42,6 @@ QString oneLine(const QString &text)
     return text.left(end);
 }
 
-// A row as a tree view draws it: the branch area with the style's
-// indicators at each level, then the icon and the label. Every row is as
-// wide as the pane's column and as high as the first.
-class RowDelegate : public QStyledItemDelegate
-{
-public:
-    RowDelegate(CQuilloryTree &pane, const OutlineTreeModel &model)
-        : QStyledItemDelegate(&pane)
-        , m_pane(pane)
-        , m_model(model)
-    {
-    }
-
-    int branchWidth(const QModelIndex &index) const
-    {
-        return m_pane.indentation() * (m_model.depthAtRow(index.row()) + 1);
-    }
-
-    // The width the row's label needs, indentation included.
-    int naturalWidth(const QStyleOptionViewItem &option, const QModelIndex &index) const
-    {
-        return branchWidth(index) + QStyledItemDelegate::sizeHint(option, index).width();
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        const QSize natural = QStyledItemDelegate::sizeHint(option, index);
-        const int width = m_pane.columnWidth() > 0 ? m_pane.columnWidth() : branchWidth(index) + natural.width();
-        return QSize(width, natural.height());
-    }
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        const OutlineTreeModel::RowShape shape = m_model.rowShape(index.row());
-        const int indent = m_pane.indentation();
-        QStyle *style = m_pane.style();
-        const QRect branches(option.rect.left(), option.rect.top(), indent * (shape.depth + 1),
-                             option.rect.height());
-
-        QStyleOptionViewItem branchOption = option;
-        branchOption.rect = branches;
-        branchOption.showDecorationSelected =
-            style->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, &option, &m_pane);
-        // The selection reaches into the branch area where the style says so.
-        if (branchOption.showDecorationSelected)
-            style->drawPrimitive(QStyle::PE_PanelItemViewRow, &branchOption, painter, &m_pane);
-
-        QStyle::State flags = QStyle::State_None;
-        if (m_pane.isEnabled())
-            flags |= QStyle::State_Enabled;
-        if (m_pane.hasFocus())
-            flags |= QStyle::State_Active;
-        if (option.state.testFlag(QStyle::State_Selected))
-            flags |= QStyle::State_Selected;
-        const bool hoverRow = branchOption.showDecorationSelected && option.state.testFlag(QStyle::State_MouseOver);
-        for (int level = shape.depth; level >= 0; --level) {
-            branchOption.rect = QRect(branches.left() + level * indent, branches.top(), indent, branches.height());
-            branchOption.state = flags;
-            if (shape.laterSibling.at(level))
-                branchOption.state |= QStyle::State_Sibling;
-            if (level == shape.depth) {
-                branchOption.state |= QStyle::State_Item;
-                if (shape.branch)
-                    branchOption.state |= QStyle::State_Children;
-                if (shape.expanded)
-                    branchOption.state |= QStyle::State_Open;
-            }
-            branchOption.state.setFlag(QStyle::State_MouseOver, hoverRow);
-            style->drawPrimitive(QStyle::PE_IndicatorBranch, &branchOption, painter, &m_pane);
-        }
-
-        QStyleOptionViewItem cell = option;
-        cell.rect.setLeft(branches.right() + 1);
-        QStyledItemDelegate::paint(painter, cell, index);
-    }
-
-    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
-                              const QModelIndex &index) const override
-    {
-        QStyleOptionViewItem cell = option;
-        cell.rect.setLeft(option.rect.left() + branchWidth(index));
-        QStyledItemDelegate::updateEditorGeometry(editor, cell, index);
-    }
-
-private:
-    CQuilloryTree &m_pane;
-    const OutlineTreeModel &m_model;
-};
-
 } // namespace
 
 CQuilloryTree::CQuilloryTree(CQuilloryDoc &doc, QWidget *parent)
@@ -140,7 +50,7 @@ CQuilloryTree::CQuilloryTree(CQuilloryDoc &doc, QWidget *parent)
     , m_model(new OutlineTreeModel(doc.store(), this))
 {
     setModel(m_model);
-    setItemDelegate(new RowDelegate(*this, *m_model));
+    setItemDelegate(new OutlineRowDelegate(*this, *m_model));
     setViewMode(QListView::ListMode);
     setFlow(QListView::TopToBottom);
     setWrapping(false);
@@ -626,7 +536,7 @@ int CQuilloryTree::rowWidth(const QModelIndex &index) const
 {
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    return static_cast<const RowDelegate *>(itemDelegate())->naturalWidth(option, index);
+    return static_cast<const OutlineRowDelegate *>(itemDelegate())->naturalWidth(option, index);
 }
 
 int CQuilloryTree::labelsWidth() const
