@@ -16,11 +16,11 @@ class CTreeList;
 //
 // The outline itself is held as nodes in the tree's pre-order (the
 // outline's order, unless damaged levels hang an item under an earlier
-// branch), built
-// from the store in one pass at each rebuild: per node only its item
-// number, its parent, the end of its subtree and whether it is open. With
-// every branch open row r is node r and no row table exists; one is built
-// only while some branch is closed. The store must outlive the model.
+// branch), built from the store in one pass at each rebuild: per node only
+// its item number, its parent, the end of its subtree and whether it is
+// open. With every branch open row r is node r and no row table exists;
+// one is built only while some branch is closed. The store must outlive
+// the model.
 //
 // The store changes under the model only through structural edits, after
 // which the pane either rebuilds or removes the deleted rows: between the
