@@ -21,12 +21,11 @@
 #include "OutlineGenerator.h"
 
 #include "editor/CQuilloryEdit.h"
-#include "text/StatusMetrics.h"
+#include "exchange/TextExchange.h"
 #include "io/CStringCode.h"
 #include "document/FileCommands.h"
 #include "io/NativeFile.h"
 #include "io/OutlineFileIo.h"
-#include "model/BodyText.h"
 #include "document/CQuilloryDoc.h"
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
@@ -230,9 +229,8 @@ double toolProcess(const QString &path, qint64 items)
     return elapsed;
 }
 
-// What "info" does once running (QuilloryTool::info, written out here as
-// the tool is no library): read the outline as the editor's open does,
-// then count characters, sheets and pages of the texts without label lines.
+// What "info" does once running: read the outline as the editor's open
+// does, then count characters, sheets and pages as the tool does.
 double toolWorkInProcess(const QString &path, qint64 items)
 {
     auto store = std::make_unique<CTreeList>();
@@ -243,18 +241,11 @@ double toolWorkInProcess(const QString &path, qint64 items)
     const CStringCode code;
     if (!OutlineFileIo::read(FileType::Native, path, 0, *store, header, code).ok)
         return -1;
-    QString joined;
-    qint64 characters = 0;
-    for (const TREE_ITEM &item : store->items()) {
-        const QString itemText = bodyWithoutLabel(store->getBody(item.number));
-        characters += StatusMetrics::countCharacters(itemText, false);
-        joined += itemText;
-    }
-    // Sheets of 20 by 20, and pages of the tool's default 30 by 40.
-    const qint64 sheets = StatusMetrics::countPages(joined, 20, 20);
-    const qint64 pages = StatusMetrics::countPages(joined, 30, 40);
+    // The tool's default format of 30 by 40.
+    const TextExchange::OutlineCounts counts = TextExchange::countOutline(*store, 30, 40);
     const double elapsed = ms(t);
-    if (qint64(store->items().size()) != items || characters <= 0 || sheets <= 0 || pages <= 0)
+    if (qint64(store->items().size()) != items || counts.characters <= 0 || counts.pages.sheets <= 0
+        || counts.pages.pages <= 0)
         return -1;
     return elapsed;
 }

@@ -2,12 +2,10 @@
 
 #include "Messages.h"
 #include "ToolTexts.h"
-#include "text/StatusMetrics.h"
 #include "exchange/TextExchange.h"
 #include "io/TextFileWriter.h"
 #include "io/CStringCode.h"
 #include "io/OutlineFileIo.h"
-#include "model/BodyText.h"
 #include "model/CTreeList.h"
 #include "settings/SettingsRegistry.h"
 
@@ -287,19 +285,12 @@ int QuilloryTool::info(const Options &options)
     NativeHeader header;
     if (!readInput(options, store, header))
         return FileFailure;
-    // As the whole-outline export reports it: the texts without label lines,
-    // taken as if joined without separator, each counted where it lies.
-    const QStringList &bodies = store.bodies();
-    StatusMetrics::TextTally tally(20, options.row);
-    for (const TREE_ITEM &item : store.items()) {
-        if (store.isValidIndex(item.number))
-            tally.add(textViewOf(bodies.at(item.number)));
-    }
+    const TextExchange::OutlineCounts counts = TextExchange::countOutline(store, options.row, options.col);
     const QString out = QStringLiteral("items %1\ncharacters %2\nsheets %3\npages %4\n")
                             .arg(store.items().size())
-                            .arg(tally.characters())
-                            .arg(tally.rows().pages(20))
-                            .arg(tally.otherRows().pages(options.col));
+                            .arg(counts.characters)
+                            .arg(counts.pages.sheets)
+                            .arg(counts.pages.pages);
     writeStdout(out);
     return Success;
 }

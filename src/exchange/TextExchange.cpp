@@ -65,6 +65,16 @@ ExportText composeExport(const CTreeList &store, Target target, qint32 number, b
     return out;
 }
 
+OutlineCounts countOutline(const CTreeList &store, qint64 pageRow, qint64 pageCol)
+{
+    StatusMetrics::TextTally tally(20, pageRow);
+    for (const TREE_ITEM &item : store.items()) {
+        if (store.isValidIndex(item.number))
+            tally.add(textViewOf(store.bodies().at(item.number)));
+    }
+    return {tally.characters(), {tally.rows().pages(20), tally.otherRows().pages(pageCol)}};
+}
+
 PageCounts countPages(const QString &plain, qint64 pageRow, qint64 pageCol)
 {
     return {StatusMetrics::countPages(plain, 20, 20), StatusMetrics::countPages(plain, pageRow, pageCol)};

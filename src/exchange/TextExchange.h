@@ -27,6 +27,16 @@ struct PageCounts
 };
 PageCounts countPages(const QString &plain, qint64 pageRow, qint64 pageCol);
 
+// Characters, sheets and pages of a whole outline as its export of all
+// items reports them: the texts without label lines, taken as if joined
+// without separator, each scanned once where it lies.
+struct OutlineCounts
+{
+    qint64 characters = 0;
+    PageCounts pages;
+};
+OutlineCounts countOutline(const CTreeList &store, qint64 pageRow, qint64 pageCol);
+
 struct ExportText
 {
     QString file;      // what goes into the file
