@@ -126,16 +126,9 @@ bool ArchiveReader::canHold(qint64 count, qsizetype minRecordSize)
 bool ArchiveReader::readString(QString &text)
 {
     bool wide = false;
-    quint64 length = 0;
-    if (!ArchiveString::readPrefix(*this, length, wide))
+    qsizetype n = 0;
+    if (!ArchiveString::readLength(*this, n, wide))
         return false;
-
-    // Check before allocating: the length comes from the file.
-    const quint64 available = quint64(remaining());
-    if (wide ? length > available / 2 : length > available)
-        return fail();
-
-    const qsizetype n = qsizetype(length);
     if (wide) {
         if (n == 0) {
             text = QString();

@@ -56,13 +56,14 @@ public:
     // True when `count` records of at least `minRecordSize` bytes each can
     // still follow; marks the reader failed otherwise.
     bool canHold(qint64 count, qsizetype minRecordSize);
-
-private:
+    // Marks the reader failed; false.
     bool fail()
     {
         m_failed = true;
         return false;
     }
+
+private:
     const uchar *at() const { return reinterpret_cast<const uchar *>(m_bytes.data()) + m_pos; }
 
     QByteArrayView m_bytes;
@@ -112,6 +113,22 @@ bool readPrefix(Reader &in, quint64 &length, bool &wide)
         return true;
     }
     return in.readLittle(length);
+}
+
+// readPrefix, then the length checked against the bytes the input still
+// holds (its remaining()) before anything is allocated: the length comes
+// from the file. A length beyond them fails the reader.
+template<typename Reader>
+bool readLength(Reader &in, qsizetype &length, bool &wide)
+{
+    quint64 claimed = 0;
+    if (!readPrefix(in, claimed, wide))
+        return false;
+    const quint64 available = quint64(in.remaining());
+    if (wide ? claimed > available / 2 : claimed > available)
+        return in.fail();
+    length = qsizetype(claimed);
+    return true;
 }
 
 } // namespace ArchiveString

@@ -5,7 +5,7 @@
 #include "io/SafeFileWriter.h"
 #include "model/CTreeList.h"
 #include "model/HugePages.h"
-#include "model/StringBlocks.h"
+#include "model/SharedBlock.h"
 
 #include "io/CodePage932.h"
 
@@ -178,14 +178,9 @@ public:
     bool readString(QString &text, bool share = false)
     {
         bool wide = false;
-        quint64 length = 0;
-        if (!ArchiveString::readPrefix(*this, length, wide))
+        qsizetype n = 0;
+        if (!ArchiveString::readLength(*this, n, wide))
             return false;
-        // Check before allocating: the length comes from the file.
-        const quint64 available = quint64(remaining());
-        if (wide ? length > available / 2 : length > available)
-            return fail();
-        const qsizetype n = qsizetype(length);
         if (!ensure(wide ? 2 * n : n))
             return fail();
         if (!wide) {
@@ -224,18 +219,20 @@ public:
         m_pendingNul = nullptr;
     }
 
-private:
-    const uchar *base() const { return reinterpret_cast<const uchar *>(m_image.constData()); }
-    qint64 position() const { return m_file ? m_at - base() : m_total - (m_end - m_at); }
     // Bytes the input holds from here: for a file, as long as it was when
     // opened, until a read comes short.
     qint64 remaining() const { return m_total - position(); }
 
+    // Marks the walk failed; false.
     bool fail()
     {
         m_failed = true;
         return false;
     }
+
+private:
+    const uchar *base() const { return reinterpret_cast<const uchar *>(m_image.constData()); }
+    qint64 position() const { return m_file ? m_at - base() : m_total - (m_end - m_at); }
 
     // At least `n` bytes from m_at on in the image; false when the input
     // ends first.
