@@ -180,14 +180,14 @@ private slots:
         for (int i = 0; i < 3000; ++i) {
             QString body = u"見出し%1\r\n本文"_s.arg(i);
             if (i % 97 == 5)
-                body = QString(3000, u'長') + u"\r\n"_s; // longer than a block's share
+                body = QString(3000, u'長') + u"\r\n"_s; // a long label
             if (i % 89 == 7)
                 body = u"改行なし"_s;
             store->appendItem(1 + i % 2, body);
             expected.append(labelFromBody(body));
         }
         store->appendToBuffer(2, u"枝\r\n"_s);
-        QCOMPARE(store->buffer().front().label, u"枝"_s);
+        QCOMPARE(store->labelOf(store->buffer().front()), u"枝"_s);
         QStringList labels;
         for (const TREE_ITEM &item : store->items())
             labels.append(store->labelOf(item));

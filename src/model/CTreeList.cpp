@@ -169,7 +169,6 @@ void CTreeList::clear()
     m_bodies.clear();
     m_items.clear();
     m_pool.release();
-    m_labels.clear();
     m_buffer.clear();
     m_undoSteps.clear();
     m_redoSteps.clear();

@@ -1,6 +1,5 @@
 #pragma once
 #include "model/BodyText.h"
-#include "model/StringBlocks.h"
 #include "model/NodePool.h"
 #include "model/Notices.h"
 #include "model/TreeItem.h"
@@ -206,9 +205,6 @@ private:
 
     QStringList m_bodies;
     // Before m_items, which gives its nodes back to it.
-    // Labels of items appended to the buffer, many to an allocation.
-    // Labels are short: blocks of 16 K characters hold a few hundred.
-    StringBlocks m_labels{16 * 1024};
     NodePool m_pool{sizeof(TREE_ITEM) + 2 * sizeof(void *)};
     ItemList m_items{&m_pool};
     QList<TREE_ITEM> m_buffer;

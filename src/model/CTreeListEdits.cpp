@@ -359,7 +359,7 @@ bool CTreeList::insertBufferAt(ItemList::iterator before, qint32 uSelect, qint32
 qint32 CTreeList::appendToBuffer(qint32 level, const QString &body)
 {
     const qint32 n = addBody(body);
-    m_buffer.append(TREE_ITEM{n, level, m_labels.copy(labelViewOf(body))});
+    m_buffer.append(TREE_ITEM{n, level, QString()});
     return n;
 }
 

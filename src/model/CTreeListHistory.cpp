@@ -7,7 +7,6 @@
 #include "model/CTreeList.h"
 
 #include "Messages.h"
-#include "model/BodyText.h"
 
 void CTreeList::removeRecorded(const TREE_UNDO &record)
 {
@@ -27,11 +26,10 @@ void CTreeList::putBackRecorded(const TREE_UNDO &record)
         const auto anchor = mutableFind(record.anchor);
         before = anchor == m_items.end() ? anchor : std::next(anchor);
     }
-    // The label is a cache of the body's label line, and the body may have
-    // been renamed since the step was recorded: take it from the body, not
-    // from the record.
+    // The body may have been renamed since the step was recorded: the label
+    // is the body's, not the record's.
     TREE_ITEM item = record.item;
-    item.label = labelFromBody(m_bodies.at(number));
+    item.label = QString();
     insertItem(before, item);
 }
 

@@ -1,33 +1,6 @@
-#include "model/StringBlocks.h"
+#include "model/SharedBlock.h"
 
-#include <algorithm>
 #include <utility>
-
-QString StringBlocks::allocate(qsizetype size, char16_t *&data)
-{
-    if (size <= 0) {
-        data = nullptr;
-        return QString();
-    }
-    const qsizetype need = size + 1; // with its NUL
-    // A long string would waste the block's rest: it gets its own.
-    if (need > m_blockChars / 16) {
-        QString own(size, Qt::Uninitialized);
-        data = reinterpret_cast<char16_t *>(own.data());
-        return own;
-    }
-    if (m_block.isNull() || m_block.size() - m_used < need) {
-        m_block = SharedBlock(m_blockChars);
-        // Every string takes two characters at least, its NUL included.
-        m_block.expect(m_blockChars / 2);
-        m_used = 0;
-    }
-    // Only the unused part is written, which no string can see.
-    data = m_block.data() + m_used;
-    data[size] = u'\0';
-    m_used += need;
-    return m_block.share(data, size);
-}
 
 SharedBlock::SharedBlock(qsizetype chars)
     : m_block(chars, Qt::Uninitialized)
@@ -71,14 +44,4 @@ void SharedBlock::reset()
         m_block.data_ptr().d_ptr()->ref_.fetchAndSubRelaxed(m_spare);
     m_spare = 0;
     m_block = QString();
-}
-
-QString StringBlocks::copy(QStringView text)
-{
-    if (text.isEmpty())
-        return QString();
-    char16_t *data = nullptr;
-    QString out = allocate(text.size(), data);
-    std::copy(text.utf16(), text.utf16() + text.size(), data);
-    return out;
 }

@@ -1,6 +1,5 @@
 #pragma once
 #include <QString>
-#include <QStringView>
 
 // One block for many strings and the references they will need, taken many
 // at once: each reference is an atomic operation, and a loaded outline makes
@@ -32,35 +31,4 @@ public:
 private:
     QString m_block;
     int m_spare = 0;
-};
-
-// Strings made in shared blocks, one allocation for many strings instead of
-// one each (a loaded outline has a label and a body per item). Each string
-// is an implicitly shared QString over its part of a block, NUL-terminated
-// like any other: changing it detaches it as for any shared copy, and a
-// block lives until the last string in it is gone.
-class StringBlocks
-{
-public:
-    // Strings longer than a sixteenth of a block get an allocation of their
-    // own.
-    explicit StringBlocks(qsizetype blockChars)
-        : m_blockChars(blockChars)
-    {
-    }
-
-    QString copy(QStringView text);
-    // A string of `size` characters for the caller to fill through `data`.
-    QString allocate(qsizetype size, char16_t *&data);
-    // Later strings start a new block; the old ones keep theirs.
-    void clear()
-    {
-        m_block.reset();
-        m_used = 0;
-    }
-
-private:
-    qsizetype m_blockChars;
-    SharedBlock m_block;
-    qsizetype m_used = 0;
 };

@@ -296,12 +296,6 @@ bool OutlineTreeModel::isBranch(qint32 number) const
     return node >= 0 && isBranchNode(node);
 }
 
-int OutlineTreeModel::depthOf(qint32 number) const
-{
-    const qint32 node = nodeOf(number);
-    return node >= 0 ? depthOfNode(node) : -1;
-}
-
 bool OutlineTreeModel::isExpanded(qint32 number) const
 {
     const qint32 node = nodeOf(number);

@@ -67,7 +67,6 @@ public:
     qint32 parentOf(qint32 number) const;
     QList<qint32> childrenOf(qint32 number) const;
     bool isBranch(qint32 number) const;
-    int depthOf(qint32 number) const;
     bool isExpanded(qint32 number) const;
     // Every branch above the item is open.
     bool isShown(qint32 number) const;
